@@ -1,0 +1,44 @@
+#include "app/cli/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <ostream>
+
+#include "app/cli/commands.h"
+#include "platform/errors.h"
+
+void CliContext::Fail(const std::string& name, const std::string& message) {
+  err << name << ": " << message << '\n';
+  status = 1;
+}
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Tallowmere command-line companion: game textures, containers and sprites.",
+               "tallowmere-cli"};
+  app.require_subcommand(1);
+  CliContext context{out, err};
+  AddInfoCommand(app, context);
+  AddExportCommand(app, context);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << (app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "tallowmere-cli: " << e.what() << '\n';
+    if (app.get_subcommands().empty()) {
+      err << app.help("", CLI::AppFormatMode::Normal);
+    } else {
+      err << "Usage: see 'tallowmere-cli " << app.get_subcommands().front()->get_name() << " --help'\n";
+    }
+    return 2;
+  } catch (const Exception& e) {
+    err << "tallowmere-cli: " << e.what() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    err << "tallowmere-cli: " << e.what() << '\n';
+    return 1;
+  }
+  return context.status;
+}

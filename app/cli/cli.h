@@ -1,0 +1,8 @@
+// The command-line companion: the same core as the window, for scripts and batch work.
+#pragma once
+
+#include <iosfwd>
+
+// Runs one command line. Returns the exit status: 0 when everything worked, 1 when a file failed
+// (its message went to `err`), 2 for wrong usage (a short usage text went to `err`).
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -1,0 +1,22 @@
+// The commands of the command-line companion, one Add...Command per command. Each registers a
+// subcommand whose callback does the work, writes to the streams and raises the exit status.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+struct CliContext {
+  std::ostream& out;
+  std::ostream& err;
+  int status = 0;
+
+  // Reports a failure of one file and marks the run as failed.
+  void Fail(const std::string& name, const std::string& message);
+};
+
+void AddInfoCommand(CLI::App& app, CliContext& context);
+void AddExportCommand(CLI::App& app, CliContext& context);

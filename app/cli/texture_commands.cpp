@@ -1,0 +1,96 @@
+// info and export: what the window shows of a texture, and the picture it saves.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/commands.h"
+#include "app/cli/json.h"
+#include "imaging/mat.h"
+#include "imaging/palette.h"
+#include "platform/errors.h"
+#include "vfs/compound_name.h"
+#include "vfs/virtual_file.h"
+
+namespace {
+
+struct OpenedTexture {
+  std::string full_name;  // the name of the file that was opened
+  std::unique_ptr<TMAT> mat;
+};
+
+OpenedTexture OpenTexture(const std::string& name) {
+  auto file = OpenVirtualFile(name);
+  std::string full_name = file->FullName();
+  return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+const char* const kPictureFormats[] = {".bmp"};
+
+std::string CheckPictureName(const std::string& name) {
+  const std::string ext = LowerAscii(ExtractCompoundExt(name));
+  for (const char* known : kPictureFormats) {
+    if (ext == known) return {};
+  }
+  return "OUT must end in .bmp";
+}
+
+}  // namespace
+
+void AddInfoCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand("info", "Show each texture's name, kind and size in pixels");
+  auto names = std::make_shared<std::vector<std::string>>();
+  auto json = std::make_shared<bool>(false);
+  command->add_flag("--json", *json, "One JSON object per line");
+  command->add_option("NAME", *names, "MAT files")->required();
+  command->callback([&context, names, json] {
+    for (const std::string& name : *names) {
+      try {
+        const auto [full_name, mat] = OpenTexture(name);
+        const char* kind = mat->IsColourMat() ? "colour" : "texture";
+        const TImageInfo& size = mat->Info();
+        if (*json) {
+          context.out << "{\"name\": " << JsonString(full_name) << ", \"kind\": \"" << kind
+                      << "\", \"width\": " << size.width << ", \"height\": " << size.height << "}\n";
+        } else {
+          context.out << full_name << ": " << kind << ", " << size.width << " x " << size.height
+                      << " pixels\n";
+        }
+      } catch (const Exception& e) {
+        context.Fail(name, e.what());
+      }
+    }
+  });
+}
+
+void AddExportCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand(
+      "export", "Save a texture as a picture, as the window's \"Save MAT as\" does (by OUT's extension)");
+  auto name = std::make_shared<std::string>();
+  auto out = std::make_shared<std::string>();
+  command->add_option("NAME", *name, "MAT file")->required();
+  command->add_option("OUT", *out, "Picture to write (.bmp)")->required()->check(CheckPictureName, "picture name");
+  command->callback([&context, name, out] {
+    std::unique_ptr<TBitmap8> bitmap;
+    try {
+      const auto texture = OpenTexture(*name);
+      texture.mat->SetPalette(DefaultPalette);
+      bitmap = texture.mat->GetBitmap();
+    } catch (const Exception& e) {
+      return context.Fail(*name, e.what());
+    }
+    try {
+      bitmap->SaveToFile(*out);
+    } catch (const Exception& e) {
+      context.Fail(*out, e.what());
+    }
+  });
+}

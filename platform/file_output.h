@@ -1,0 +1,19 @@
+// Writing a whole output file (a picture, a sprite file) so that a failure never costs the user
+// the file that was there before: the bytes go to a temporary file beside the target, which is
+// renamed over the target only once every byte is written and flushed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+enum class CreateFailure {
+  kInOutError,       // every failure raises EInOutError ("File access denied", "Disk full", ...)
+  kCannotCreateFile  // failing to create raises "Cannot create file <path>"; later failures EInOutError
+};
+
+// Writes `bytes` as the new content of `path`. An existing file is replaced without asking, but only
+// when the new content is complete; on any failure the old file is untouched and the temporary file
+// is removed. An existing target that may not be written (read-only) is refused as access denied.
+void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
+                         CreateFailure on_create_failure = CreateFailure::kInOutError);

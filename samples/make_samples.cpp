@@ -1,0 +1,70 @@
+// Writes the sample textures of samples/: a brick wall, a torch flame of odd width and a colour MAT.
+// Usage: make_samples FOLDER
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "testing/fixtures.h"
+
+namespace {
+
+// Indices into the built-in palette's ramps: 16 shades each, brightest first.
+constexpr int kRust = 80;
+constexpr int kFire = 96;
+constexpr int kGrey = 32;
+
+std::uint32_t Noise(std::uint32_t x, std::uint32_t y) {
+  std::uint32_t h = x * 374761393u + y * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+std::vector<std::uint8_t> Bricks(int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int course = y / 16;
+      const int shifted = x + (course % 2) * 16;
+      const bool mortar = y % 16 == 15 || shifted % 32 == 31;
+      const int shade = static_cast<int>(Noise(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 4) +
+                        (course % 3);
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          static_cast<std::uint8_t>(mortar ? kGrey + 18 + shade % 3 : kRust + 3 + shade);
+    }
+  }
+  return pixels;
+}
+
+std::vector<std::uint8_t> Flame(int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 255);
+  const double centre = (width - 1) / 2.0;
+  for (int y = 0; y < height; ++y) {
+    const double t = static_cast<double>(y) / (height - 1);  // 0 at the tip, 1 at the base
+    const double half_width = centre * (0.15 + 0.85 * t * (1.4 - t));
+    for (int x = 0; x < width; ++x) {
+      const double d = (x - centre) / (half_width + 0.5);
+      if (d * d > 1.0) {
+        pixels[static_cast<std::size_t>(y) * width + x] = 200;  // transparent magenta
+        continue;
+      }
+      const int heat = static_cast<int>((1.0 - d * d) * (0.4 + 0.6 * t) * 12.0);
+      pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(kFire + 13 - heat);
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "Usage: make_samples FOLDER\n";
+    return 2;
+  }
+  const std::string folder = std::string(argv[1]) + "/";
+  fixture::WriteFileBytes(folder + "bricks.mat", fixture::TextureMat(64, 64, Bricks(64, 64)));
+  fixture::WriteFileBytes(folder + "flame.mat", fixture::TextureMat(37, 48, Flame(37, 48)));
+  fixture::WriteFileBytes(folder + "blue.mat", fixture::ColourMat(31));
+  return 0;
+}
