@@ -129,6 +129,8 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = TempNameIn(FolderOf(target));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Creating in a folder that does not exist reads as a missing folder, as Windows reports it.
+    if (fd < 0 && errno == ENOENT) FailCreate(path, ENOTDIR, on_create_failure);
     if (fd < 0 && errno != EEXIST && errno != EINTR) FailCreate(path, errno, on_create_failure);
   }
   if (fd < 0) FailCreate(path, EEXIST, on_create_failure);

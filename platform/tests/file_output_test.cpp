@@ -1,0 +1,129 @@
+#include "platform/file_output.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include "platform/errors.h"
+#include "testing/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+
+const Bytes kOld = {'o', 'l', 'd'};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+int CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EInOutError& e) {
+    return e.ErrorCode();
+  }
+  return -1;
+}
+
+TEST(ReplaceFileContentsTest, WritesANewFileAndReplacesAnOldOne) {
+  fixture::TempDir dir;
+  const std::string path = dir / "out.bin";
+  ReplaceFileContents(path, Bytes{1, 2, 3});
+  EXPECT_EQ(fixture::ReadFileBytes(path), (Bytes{1, 2, 3}));
+  ReplaceFileContents(path, Bytes{9});
+  EXPECT_EQ(fixture::ReadFileBytes(path), (Bytes{9}));
+  ReplaceFileContents(path, Bytes{});
+  EXPECT_TRUE(fixture::ReadFileBytes(path).empty());
+  EXPECT_THAT(FilesIn(dir.Path()), testing::ElementsAre("out.bin"));  // no temporary file left
+}
+
+TEST(ReplaceFileContentsTest, AMissingFolderIsAnInvalidFilename) {
+  fixture::TempDir dir;
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(dir / "no/such/out.bin", Bytes{1}); }), 3);
+}
+
+TEST(ReplaceFileContentsTest, CreateFailureCanReadAsCannotCreateFile) {
+  fixture::TempDir dir;
+  const std::string path = dir / "missing/out.bmp";
+  try {
+    ReplaceFileContents(path, Bytes{1}, CreateFailure::kCannotCreateFile);
+    FAIL() << "no error";
+  } catch (const EInOutError&) {
+    FAIL() << "the create failure came as an I/O error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+  }
+}
+
+TEST(ReplaceFileContentsTest, AReadOnlyFileIsRefusedAndKept) {
+  fixture::TempDir dir;
+  const std::string path = dir.Write("out.bin", kOld);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::others_read);
+  {
+    fixture::Unprivileged as_user;
+    EXPECT_EQ(CodeOf([&] { ReplaceFileContents(path, Bytes{1, 2}); }), 5);
+  }
+  EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
+}
+
+TEST(ReplaceFileContentsTest, AFolderIsRefused) {
+  fixture::TempDir dir;
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(CodeOf([&] { ReplaceFileContents(dir / "sub", Bytes{1}); }), 5);
+}
+
+#ifndef _WIN32
+TEST(ReplaceFileContentsTest, AReadOnlyFolderIsRefusedAndTheOldFileKept) {
+  fixture::TempDir dir;
+  const std::string path = dir.Write("box/out.bin", kOld);
+  fs::permissions(dir / "box", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(dir.Path(), fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(dir / "box", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  {
+    fixture::Unprivileged as_user;
+    EXPECT_EQ(CodeOf([&] { ReplaceFileContents(path, Bytes{1, 2}); }), 5);
+  }
+  EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
+}
+
+// A write that fails half-way (here: the file size limit) leaves the old file as it was.
+TEST(ReplaceFileContentsTest, AFailedWriteKeepsTheOldFile) {
+  fixture::TempDir dir;
+  const std::string path = dir.Write("out.bin", kOld);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int code = CodeOf([&] { ReplaceFileContents(path, Bytes(5000, 7)); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_GT(code, 0);
+  EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
+  EXPECT_THAT(FilesIn(dir.Path()), testing::ElementsAre("out.bin"));
+}
+
+TEST(ReplaceFileContentsTest, WritesThroughASymbolicLink) {
+  fixture::TempDir dir;
+  const std::string target = dir.Write("real.bin", kOld);
+  fs::create_symlink(target, dir / "link.bin");
+  ReplaceFileContents(dir / "link.bin", Bytes{4, 2});
+  EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
+  EXPECT_EQ(fixture::ReadFileBytes(target), (Bytes{4, 2}));
+}
+#endif
+
+}  // namespace
