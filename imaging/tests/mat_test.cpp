@@ -1,0 +1,178 @@
+#include "imaging/mat.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/palette.h"
+#include "imaging/tests/memory_file.h"
+#include "platform/byte_order.h"
+#include "platform/errors.h"
+#include "testing/fixtures.h"
+
+namespace {
+
+using fixture::Bytes;
+
+struct Opened {
+  std::shared_ptr<MemoryFileLog> log = std::make_shared<MemoryFileLog>();
+  std::unique_ptr<TMAT> mat;
+};
+
+Opened Open(Bytes bytes) {
+  Opened o;
+  o.mat = std::make_unique<TMAT>(std::make_unique<MemoryFile>(std::move(bytes), o.log));
+  return o;
+}
+
+std::string ErrorOf(Bytes bytes, std::shared_ptr<MemoryFileLog> log = std::make_shared<MemoryFileLog>()) {
+  try {
+    TMAT mat(std::make_unique<MemoryFile>(std::move(bytes), log));
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// The pixel rows of the bitmap, top first, without padding.
+std::vector<Bytes> Rows(TMAT& mat) {
+  const auto bitmap = mat.GetBitmap();
+  std::vector<Bytes> rows;
+  for (int y = 0; y < bitmap->Height(); ++y) rows.emplace_back(bitmap->ScanLine(y), bitmap->ScanLine(y) + bitmap->Width());
+  return rows;
+}
+
+TEST(MatTest, RejectsEverythingButTheExactMagic) {
+  const Bytes good = fixture::PatternMat(4, 4);
+  const std::pair<const char*, Bytes> cases[] = {
+      {"MAT and a zero", {'M', 'A', 'T', 0}},
+      {"MAT!", {'M', 'A', 'T', '!'}},
+      {"small letters", {'m', 'a', 't', ' '}},
+      {"two bytes", {'M', 'A'}},
+      {"empty", {}},
+      {"a GOB", {'G', 'O', 'B', ' '}},
+  };
+  for (const auto& [what, magic] : cases) {
+    Bytes bytes = magic;
+    if (bytes.size() == 4) bytes.insert(bytes.end(), good.begin() + 4, good.end());
+    auto log = std::make_shared<MemoryFileLog>();
+    EXPECT_EQ(ErrorOf(bytes, log), "Not a MAT file") << what;
+    EXPECT_TRUE(log->destroyed) << what << ": the file must go with the reader";
+  }
+}
+
+TEST(MatTest, AColourMatIsOneIndexWithoutReadingRows) {
+  Bytes bytes = fixture::ColourMat(31);
+  bytes.resize(5000, 0x77);  // whatever follows is never looked at
+  Opened o = Open(bytes);
+  EXPECT_TRUE(o.mat->IsColourMat());
+  EXPECT_EQ(o.mat->Info().width, 64);
+  EXPECT_EQ(o.mat->Info().height, 64);
+  const int reads_before = o.log->reads;
+  const auto rows = Rows(*o.mat);
+  EXPECT_EQ(o.log->reads, reads_before);
+  ASSERT_EQ(rows.size(), 64u);
+  for (const Bytes& row : rows) EXPECT_EQ(row, Bytes(64, 31));
+}
+
+TEST(MatTest, AColourMatCutBeforeItsIndexUsesIndexZero) {
+  Bytes bytes = fixture::ColourMat(31);
+  bytes.resize(80);
+  Opened o = Open(bytes);
+  EXPECT_EQ(o.mat->ColourIndex(), 0);
+}
+
+TEST(MatTest, SkipsTheRecordsToTheFirstImage) {
+  // With three records the image header lies at 196 and the first row at 220.
+  Bytes bytes = fixture::TextureMat(2, 2, Bytes{1, 2, 3, 4}, 3);
+  ASSERT_EQ(GetLE32(&bytes[196]), 2u);
+  ASSERT_EQ(bytes[220], 1);
+  bytes.push_back(99);  // after the picture: never read
+  Opened o = Open(bytes);
+  EXPECT_FALSE(o.mat->IsColourMat());
+  EXPECT_EQ(Rows(*o.mat), (std::vector<Bytes>{{1, 2}, {3, 4}}));
+}
+
+TEST(MatTest, OnlyTheLow16BitsOfTheSizeCount) {
+  Opened o = Open(fixture::PatternMat(65536 + 64, 3));
+  EXPECT_EQ(o.mat->Info().width, 64);
+  EXPECT_EQ(o.mat->Info().height, 3);
+}
+
+TEST(MatTest, OddWidthsAreReadWithoutPadding) {
+  Bytes pixels(15);
+  for (int i = 0; i < 15; ++i) pixels[i] = static_cast<std::uint8_t>(i);
+  Opened o = Open(fixture::TextureMat(5, 3, pixels));
+  EXPECT_EQ(Rows(*o.mat), (std::vector<Bytes>{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11, 12, 13, 14}}));
+}
+
+TEST(MatTest, ASecondPictureReadsOnIntoWhatFollows) {
+  Bytes bytes = fixture::TextureMat(2, 1, Bytes{1, 2});
+  bytes.insert(bytes.end(), {7, 8});
+  Opened o = Open(bytes);
+  EXPECT_EQ(Rows(*o.mat), (std::vector<Bytes>{{1, 2}}));
+  EXPECT_EQ(Rows(*o.mat), (std::vector<Bytes>{{7, 8}}));
+  EXPECT_EQ(Rows(*o.mat), (std::vector<Bytes>{{0, 0}}));
+}
+
+// What a file cut short gives: the delivered bytes in place, zeros for everything it lacks.
+TEST(MatTest, MissingBytesOfACutShortTextureAreZero) {
+  const Bytes full = fixture::TextureMat(3, 3, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9});
+  struct Cut {
+    std::size_t keep;
+    std::vector<Bytes> rows;
+  };
+  const std::size_t pixels = full.size() - 9;
+  const Cut cuts[] = {
+      {pixels + 9, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+      {pixels + 4, {{1, 2, 3}, {4, 0, 0}, {0, 0, 0}}},
+      {pixels, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+  };
+  for (const Cut& cut : cuts) {
+    Opened o = Open(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut.keep)));
+    EXPECT_EQ(Rows(*o.mat), cut.rows) << cut.keep << " bytes";
+  }
+  // Without its image header the texture is 0 × 0.
+  for (std::size_t keep : {std::size_t{76}, std::size_t{100}, std::size_t{40}}) {
+    Opened o = Open(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep)));
+    EXPECT_EQ(o.mat->Info().width, 0) << keep;
+    EXPECT_EQ(o.mat->Info().height, 0) << keep;
+    EXPECT_EQ(o.mat->GetBitmap()->BmpFileBytes().size(), 1078u);
+  }
+}
+
+TEST(MatTest, AHeaderClaimingFarMoreThanTheFileHoldsIsRefused) {
+  Bytes bytes = fixture::TextureMat(65535, 65535, Bytes{});
+  bytes.resize(100);  // the image header itself is cut, so make it whole again
+  bytes = fixture::TextureMat(65535, 65535, Bytes(4, 0));
+  const std::string error = ErrorOf(bytes);
+  EXPECT_EQ(error.rfind("MAT file is cut short", 0), 0u) << error;
+  EXPECT_NE(error.find("65535 x 65535"), std::string::npos) << error;
+  // A modest shortfall still gives its picture.
+  Opened o = Open(fixture::TextureMat(1024, 1024, Bytes(100, 5)));
+  EXPECT_EQ(o.mat->GetBitmap()->Width(), 1024);
+}
+
+TEST(MatTest, ARecordCountThatSeeksBeforeTheStartIsAnIoError) {
+  Bytes bytes = fixture::PatternMat(2, 2);
+  PutLE32(&bytes[12], static_cast<std::uint32_t>(-2));  // 76 - 80 = -4
+  EXPECT_THROW(TMAT(std::make_unique<MemoryFile>(bytes, std::make_shared<MemoryFileLog>())), EInOutError);
+}
+
+TEST(MatTest, TheReaderClosesItsFile) {
+  auto log = std::make_shared<MemoryFileLog>();
+  { TMAT mat(std::make_unique<MemoryFile>(fixture::PatternMat(2, 2), log)); }
+  EXPECT_EQ(log->closes, 1);
+  EXPECT_TRUE(log->destroyed);
+}
+
+TEST(MatTest, DecodesWithTheDefaultPalette) {
+  Opened o = Open(fixture::PatternMat(8, 8));
+  o.mat->SetPalette(DefaultPalette);
+  const auto bitmap = o.mat->GetBitmap();
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(bitmap->ColourTable()[4 * i], DefaultPalette[3 * i + 2]);
+    EXPECT_EQ(bitmap->ColourTable()[4 * i + 2], DefaultPalette[3 * i]);
+  }
+  EXPECT_EQ(bitmap->ScanLine(2)[5], 5 + 3 * 2);
+}
+
+}  // namespace
