@@ -1,0 +1,52 @@
+#include "messages/message_report.h"
+
+#include <iostream>
+#include <utility>
+
+bool LogInfoMessages = true;
+bool LogWarningMessages = true;
+
+namespace {
+
+MessageBoxHandler& BoxHandler() {
+  static MessageBoxHandler handler;
+  return handler;
+}
+
+MessageLogHandler& LogHandler() {
+  static MessageLogHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler) { BoxHandler() = std::move(handler); }
+
+void SetMessageLogHandler(MessageLogHandler handler) { LogHandler() = std::move(handler); }
+
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  if (BoxHandler()) return BoxHandler()(text, caption, flags);
+  std::cerr << text << std::endl;
+  return kIdOk;
+}
+
+void AddMessage(const std::string& line) {
+  if (LogHandler()) LogHandler()(line);
+}
+
+void ReportMessage(std::uint8_t kind, const std::string& text) {
+  switch (kind) {
+    case mkInfo:
+      if (LogInfoMessages) AddMessage("Info: " + text);
+      break;
+    case mkWarning:
+      if (LogWarningMessages) AddMessage("Warning: " + text);
+      break;
+    case mkError:
+      ShowMessageBox(text, "Error", kMessageBoxOk);
+      AddMessage("Error: " + text);
+      break;
+    default:
+      break;
+  }
+}

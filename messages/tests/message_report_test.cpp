@@ -1,0 +1,67 @@
+#include "messages/message_report.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Box {
+  std::string text, caption;
+  unsigned flags;
+};
+
+class MessageReportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned flags) {
+      boxes.push_back({text, caption, flags});
+      log.push_back("(box closed)");
+      return kIdOk;
+    });
+    SetMessageLogHandler([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    SetMessageBoxHandler({});
+    SetMessageLogHandler({});
+    LogInfoMessages = LogWarningMessages = true;
+  }
+  std::vector<Box> boxes;
+  std::vector<std::string> log;
+};
+
+TEST_F(MessageReportTest, AnErrorShowsItsTextInABoxThenLogs) {
+  ReportMessage(mkError, "x");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "x");
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].flags, kMessageBoxOk);
+  EXPECT_EQ(log, (std::vector<std::string>{"(box closed)", "Error: x"}));
+}
+
+TEST_F(MessageReportTest, InfoAndWarningOnlyLog) {
+  ReportMessage(mkInfo, "i");
+  ReportMessage(mkWarning, "w");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"Info: i", "Warning: w"}));
+}
+
+TEST_F(MessageReportTest, TheSwitchesSilenceInfoAndWarningButNotErrors) {
+  LogInfoMessages = LogWarningMessages = false;
+  ReportMessage(mkInfo, "i");
+  ReportMessage(mkWarning, "w");
+  ReportMessage(mkError, "e");
+  EXPECT_EQ(log, (std::vector<std::string>{"(box closed)", "Error: e"}));
+}
+
+TEST_F(MessageReportTest, OtherKindsDoNothingAndEmptyTextsAreReported) {
+  ReportMessage(3, "x");
+  ReportMessage(255, "x");
+  EXPECT_TRUE(log.empty());
+  ReportMessage(mkError, "");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "");
+  EXPECT_EQ(boxes[0].caption, "Error");
+}
+
+}  // namespace
