@@ -1,0 +1,35 @@
+#include "imaging/picture_export.h"
+
+#include "imaging/jpeg_writer.h"
+#include "platform/errors.h"
+#include "vfs/compound_name.h"
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+bool IsPictureExtension(const std::string& extension) {
+  const std::string lower = LowerAscii(extension);
+  for (const char* known : kPictureExtensions) {
+    if (lower == known) return true;
+  }
+  return false;
+}
+
+void SavePicture(const TBitmap8& bitmap, const std::string& path) {
+  const std::string extension = LowerAscii(ExtractCompoundExt(path));
+  if (extension == ".bmp") {
+    bitmap.SaveToFile(path);
+  } else if (extension == ".jpg" || extension == ".jpeg") {
+    SaveJpegFile(bitmap, path);
+  } else {
+    throw Exception("Not a picture file name: " + path);
+  }
+}

@@ -1,0 +1,17 @@
+// Saving a decoded texture as a picture, the kind chosen by the file name's extension.
+#pragma once
+
+#include <string>
+
+#include "platform/bitmap8.h"
+
+// The extensions SavePicture knows, lower case: ".bmp", ".jpg", ".jpeg".
+inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg"};
+
+// True for an extension (its dot included) that SavePicture writes, whatever its letter case.
+bool IsPictureExtension(const std::string& extension);
+
+// Writes the bitmap as a BMP file (.bmp) or a JPEG file at quality 30 (.jpg, .jpeg), replacing an
+// existing file only once the new one is complete. Raises Exception("Not a picture file name: ...")
+// for any other extension: which kind such a name gets is the caller's choice.
+void SavePicture(const TBitmap8& bitmap, const std::string& path);

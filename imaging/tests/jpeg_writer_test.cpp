@@ -1,0 +1,294 @@
+#include "imaging/jpeg_writer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "imaging/image_source.h"
+#include "imaging/palette.h"
+#include "platform/errors.h"
+#include "testing/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture of 16 × 16 blocks (one JPEG colour block each), block (bx, by) of palette index
+// blocks[by][bx], coloured with the built-in palette.
+class BlockSource : public TImageSource {
+ public:
+  explicit BlockSource(std::vector<std::vector<std::uint8_t>> blocks) : blocks_(std::move(blocks)) {
+    info_.width = static_cast<std::uint16_t>(blocks_.front().size() * 16);
+    info_.height = static_cast<std::uint16_t>(blocks_.size() * 16);
+    SetPalette(DefaultPalette);
+  }
+
+ protected:
+  void ReadRow(std::uint8_t* row) override {
+    for (int x = 0; x < info_.width; ++x) row[x] = blocks_[y_ / 16][x / 16];
+    ++y_;
+  }
+
+ private:
+  std::vector<std::vector<std::uint8_t>> blocks_;
+  int y_ = 0;
+};
+
+// Any size, every pixel index 7.
+class FlatSource : public TImageSource {
+ public:
+  FlatSource(std::uint16_t width, std::uint16_t height) {
+    info_.width = width;
+    info_.height = height;
+    SetPalette(DefaultPalette);
+  }
+
+ protected:
+  void ReadRow(std::uint8_t* row) override {
+    for (int x = 0; x < info_.width; ++x) row[x] = 7;
+  }
+};
+
+const std::vector<std::vector<std::uint8_t>> kBlocks = {{1, 40, 80}, {120, 160, 250}};
+
+std::unique_ptr<TBitmap8> BlockBitmap() {
+  return BlockSource(kBlocks).GetBitmap();
+}
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  int components = 0;
+  bool progressive = false;
+  bool jfif = false;
+  std::vector<std::uint8_t> rgb;
+  std::vector<std::vector<unsigned>> quant_tables;  // natural order, as libjpeg keeps them
+};
+
+Decoded Decode(const std::vector<std::uint8_t>& bytes) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  Decoded d;
+  d.components = cinfo.num_components;
+  d.progressive = cinfo.progressive_mode;
+  d.jfif = cinfo.saw_JFIF_marker;
+  for (const JQUANT_TBL* table : cinfo.quant_tbl_ptrs) {
+    if (table == nullptr) continue;
+    d.quant_tables.emplace_back(table->quantval, table->quantval + DCTSIZE2);
+  }
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  d.width = static_cast<int>(cinfo.output_width);
+  d.height = static_cast<int>(cinfo.output_height);
+  d.rgb.resize(static_cast<std::size_t>(d.width) * d.height * 3);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = d.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * d.width * 3;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return d;
+}
+
+// The tables libjpeg makes for its defaults at quality 30, baseline-limited.
+std::vector<std::vector<unsigned>> Quality30Tables() {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  cinfo.in_color_space = JCS_RGB;
+  cinfo.input_components = 3;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 30, TRUE);
+  std::vector<std::vector<unsigned>> tables;
+  for (const JQUANT_TBL* table : cinfo.quant_tbl_ptrs) {
+    if (table == nullptr) continue;
+    tables.emplace_back(table->quantval, table->quantval + DCTSIZE2);
+  }
+  jpeg_destroy_compress(&cinfo);
+  return tables;
+}
+
+bool HasMarker(const std::vector<std::uint8_t>& bytes, std::uint8_t marker) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == marker) return true;
+  }
+  return false;
+}
+
+TEST(CompressJpegTest, BaselineColourJfifAtQuality30) {
+  const auto bytes = CompressJpeg(*BlockBitmap());
+  const Decoded d = Decode(bytes);
+  EXPECT_EQ(d.width, 48);
+  EXPECT_EQ(d.height, 32);
+  EXPECT_EQ(d.components, 3);
+  EXPECT_FALSE(d.progressive);
+  EXPECT_TRUE(d.jfif);
+  EXPECT_TRUE(HasMarker(bytes, 0xC0));  // SOF0: baseline sequential
+  EXPECT_EQ(d.quant_tables, Quality30Tables());
+  ASSERT_EQ(d.quant_tables.size(), 2u);
+  // Quality 30 scales the standard tables by 5000 / 30 = 166 %: 16 becomes 27, 17 becomes 28.
+  EXPECT_EQ(d.quant_tables[0][0], 27u);
+  EXPECT_EQ(d.quant_tables[1][0], 28u);
+}
+
+// Each block decodes near its palette colour, in its place: rows go top first, red is red.
+TEST(CompressJpegTest, ColoursStayNearThePaletteAndInPlace) {
+  const Decoded d = Decode(CompressJpeg(*BlockBitmap()));
+  for (std::size_t by = 0; by < kBlocks.size(); ++by) {
+    for (std::size_t bx = 0; bx < kBlocks[by].size(); ++bx) {
+      const std::size_t at = ((by * 16 + 8) * static_cast<std::size_t>(d.width) + bx * 16 + 8) * 3;
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(d.rgb[at + c], DefaultPalette[3 * kBlocks[by][bx] + c], 8)
+            << "block " << bx << "," << by << " channel " << c;
+      }
+    }
+  }
+}
+
+TEST(CompressJpegTest, SamePictureSameBytes) {
+  const auto bitmap = BlockBitmap();
+  const auto first = CompressJpeg(*bitmap);
+  EXPECT_EQ(CompressJpeg(*bitmap), first);
+  EXPECT_EQ(CompressJpeg(*BlockBitmap()), first);
+}
+
+// Every pixel its own index: too busy to compress well.
+class NoiseSource : public TImageSource {
+ public:
+  NoiseSource(std::uint16_t width, std::uint16_t height) {
+    info_.width = width;
+    info_.height = height;
+    SetPalette(DefaultPalette);
+  }
+
+ protected:
+  void ReadRow(std::uint8_t* row) override {
+    for (int x = 0; x < info_.width; ++x) {
+      state_ = state_ * 1103515245u + 12345u;
+      row[x] = static_cast<std::uint8_t>(state_ >> 16);
+    }
+  }
+
+ private:
+  std::uint32_t state_ = 1;
+};
+
+// libjpeg's own memory destination, fed the bitmap's colours row by row, top first.
+std::vector<std::uint8_t> ReferenceJpeg(const TBitmap8& bitmap) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
+  cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 30, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> rgb(static_cast<std::size_t>(bitmap.Width()) * 3);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const std::uint8_t* entry = bitmap.ColourTable() + 4 * bitmap.ScanLine(y)[x];
+      rgb[3 * x] = entry[2];
+      rgb[3 * x + 1] = entry[1];
+      rgb[3 * x + 2] = entry[0];
+    }
+    JSAMPROW row = rgb.data();
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return bytes;
+}
+
+TEST(CompressJpegTest, SameBytesAsLibjpegsOwnMemoryDestination) {
+  for (const auto& bitmap : {BlockBitmap(), NoiseSource(13, 7).GetBitmap()}) {
+    EXPECT_EQ(CompressJpeg(*bitmap), ReferenceJpeg(*bitmap));
+  }
+}
+
+// A file larger than the first output block makes the destination grow without losing a byte.
+TEST(CompressJpegTest, LargePictureGrowsTheOutput) {
+  const auto bitmap = NoiseSource(1024, 1024).GetBitmap();
+  const auto bytes = CompressJpeg(*bitmap);
+  EXPECT_GT(bytes.size(), 4u * 64 * 1024);
+  EXPECT_EQ(bytes, ReferenceJpeg(*bitmap));
+  const Decoded d = Decode(bytes);
+  EXPECT_EQ(d.width, 1024);
+  EXPECT_EQ(d.height, 1024);
+}
+
+struct FailureCase {
+  const char* what;
+  std::uint16_t width, height;
+  int message;
+};
+
+// libjpeg's refusals come back as the JPEG component's error, and libjpeg prints nothing.
+TEST(CompressJpegTest, LibjpegFailuresRaiseTheMessageNumber) {
+  const FailureCase cases[] = {
+      {"empty", 0, 0, JERR_EMPTY_IMAGE},
+      {"no width", 0, 5, JERR_EMPTY_IMAGE},
+      {"wider than JPEG allows", 65535, 1, JERR_IMAGE_TOO_BIG},
+  };
+  for (const FailureCase& c : cases) {
+    const auto bitmap = FlatSource(c.width, c.height).GetBitmap();
+    testing::internal::CaptureStderr();
+    try {
+      CompressJpeg(*bitmap);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(c.message)) << c.what;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+  }
+  EXPECT_THROW(CompressJpeg(TBitmap8{}), Exception);
+}
+
+TEST(SaveJpegFileTest, WritesTheCompressedBytesOverAnOldFile) {
+  fixture::TempDir dir;
+  const std::string path = dir.Write("torch.jpg", "old");
+  const auto bitmap = BlockBitmap();
+  SaveJpegFile(*bitmap, path);
+  EXPECT_EQ(fixture::ReadFileBytes(path), CompressJpeg(*bitmap));
+}
+
+TEST(SaveJpegFileTest, AFolderThatDoesNotExistCannotBeCreated) {
+  fixture::TempDir dir;
+  const std::string path = dir / "missing/torch.jpg";
+  try {
+    SaveJpegFile(*BlockBitmap(), path);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+  }
+}
+
+TEST(SaveJpegFileTest, AnEncoderFailureKeepsTheOldFile) {
+  fixture::TempDir dir;
+  const std::string path = dir.Write("torch.jpg", "old");
+  EXPECT_THROW(SaveJpegFile(*FlatSource(0, 0).GetBitmap(), path), Exception);
+  EXPECT_EQ(fixture::ReadFileBytes(path), fixture::Bytes({'o', 'l', 'd'}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
