@@ -1,0 +1,23 @@
+// The two resource container paths: read from the settings store at start-up, written when the
+// Options dialog ends with OK.
+#pragma once
+
+#include <string>
+
+inline constexpr char kSettingsKey[] = "\\Software\\Ostrander\\Velmora";
+inline constexpr char kGameFoldersKey[] = "\\Software\\Ostrander\\Quillon";
+
+// True when the settings key could not be opened at start-up: the Options dialog is then shown.
+extern bool SettingsKeyMissing;
+
+// Sets JkResourcePath, MotsResourcePath and SettingsKeyMissing from the store. The paths formed
+// from the game folders key win over the stored ones; folder and suffix are joined as they stand.
+void LoadContainerSettings();
+
+// Writes JkResourcePath and MotsResourcePath to the settings key, creating it when needed.
+// Raises "Failed to set data for '<value>'" when the store refuses a value.
+void StoreContainerSettings();
+
+// What went wrong while reading the settings, for the program to tell the user once: empty when
+// nothing did. A damaged settings file counts as missing, so the Options dialog asks again.
+const std::string& ContainerSettingsProblem();
