@@ -1,0 +1,23 @@
+// Reading palettes from the games' colormap files (".cmp"), loose or inside a container.
+//
+// A colormap holds its palette at offset 64 (768 bytes) and, after it, tables of 256 bytes; the
+// light table read here is the 64th, at 16960 = 64 + 768 + 63 × 256. No magic is tested. Both
+// loaders catch every failure and answer with a flag; neither reports anything to the user.
+#pragma once
+
+#include <string>
+
+#include "imaging/palette.h"
+
+inline constexpr int kColormapPaletteOffset = 64;
+inline constexpr int kColormapLightTableOffset = 16960;
+
+// Reads the colormap's palette into `palette`. On failure `palette` becomes an exact copy of
+// DefaultPalette and the result is false. A short read is no failure: only the delivered bytes
+// are replaced.
+bool LoadColormapPalette(const std::string& name, TPalette& palette);
+
+// Recolours `palette` through the colormap's light table: entry i takes the colour that entry
+// table[i] had before the call. On failure the palette is unchanged and the result is false.
+// Table entries that a short file does not deliver map to themselves.
+bool ApplyColormapLight(const std::string& name, TPalette& palette);

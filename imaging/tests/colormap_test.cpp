@@ -1,0 +1,109 @@
+#include "imaging/colormap.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/fixtures.h"
+
+namespace {
+
+using fixture::Bytes;
+
+// A colormap of 64 tables: palette entry i is (i, 255 - i, i / 2); the light table is `light`.
+Bytes Colormap(const std::array<std::uint8_t, 256>& light) {
+  Bytes bytes(kColormapLightTableOffset + 256, 0);
+  for (int i = 0; i < 256; ++i) {
+    bytes[64 + 3 * i] = static_cast<std::uint8_t>(i);
+    bytes[64 + 3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+    bytes[64 + 3 * i + 2] = static_cast<std::uint8_t>(i / 2);
+  }
+  std::copy(light.begin(), light.end(), bytes.begin() + kColormapLightTableOffset);
+  return bytes;
+}
+
+std::array<std::uint8_t, 256> Identity() {
+  std::array<std::uint8_t, 256> t;
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i);
+  return t;
+}
+
+TPalette Numbered() {
+  TPalette p;
+  for (int i = 0; i < 768; ++i) p[i] = static_cast<std::uint8_t>(i / 3);
+  return p;
+}
+
+TEST(LoadColormapPaletteTest, ReadsThePaletteAtOffset64) {
+  fixture::TempDir dir;
+  const std::string cmp = dir.Write("dflt.cmp", Colormap(Identity()));
+  TPalette palette{};
+  EXPECT_TRUE(LoadColormapPalette(cmp, palette));
+  EXPECT_EQ(palette[3 * 10], 10);
+  EXPECT_EQ(palette[3 * 10 + 1], 245);
+  EXPECT_EQ(palette[3 * 10 + 2], 5);
+}
+
+TEST(LoadColormapPaletteTest, AFailureLeavesTheDefaultPalette) {
+  fixture::TempDir dir;
+  TPalette palette = Numbered();
+  EXPECT_FALSE(LoadColormapPalette(dir / "absent.cmp", palette));
+  EXPECT_EQ(palette, DefaultPalette);
+  palette = Numbered();
+  EXPECT_FALSE(LoadColormapPalette(dir / "absent.gob>misc\\cmp\\dflt.cmp", palette));
+  EXPECT_EQ(palette, DefaultPalette);
+}
+
+TEST(LoadColormapPaletteTest, AShortFileReplacesOnlyWhatItHolds) {
+  fixture::TempDir dir;
+  Bytes bytes = Colormap(Identity());
+  bytes.resize(64 + 30);  // ten entries
+  TPalette palette = Numbered();
+  EXPECT_TRUE(LoadColormapPalette(dir.Write("short.cmp", bytes), palette));
+  EXPECT_EQ(palette[3 * 9 + 1], 246);
+  EXPECT_EQ(palette[3 * 10 + 1], 10);  // untouched
+}
+
+TEST(ApplyColormapLightTest, RemapsThroughTheTable) {
+  fixture::TempDir dir;
+  auto zeros = std::array<std::uint8_t, 256>{};
+  auto swapped = Identity();
+  swapped[5] = 200;
+  swapped[200] = 7;
+  struct Case {
+    const char* what;
+    std::array<std::uint8_t, 256> table;
+    int entry, takes_colour_of;
+  };
+  const Case cases[] = {
+      {"identity", Identity(), 77, 77},
+      {"zeros", zeros, 77, 0},
+      {"zeros", zeros, 255, 0},
+      // Entry 5 takes entry 200's old colour although 200 changes in the same call.
+      {"5 from 200", swapped, 5, 200},
+      {"200 from 7", swapped, 200, 7},
+  };
+  for (const Case& c : cases) {
+    TPalette palette = Numbered();
+    EXPECT_TRUE(ApplyColormapLight(dir.Write("light.cmp", Colormap(c.table)), palette)) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(palette[3 * c.entry + k], c.takes_colour_of) << c.what;
+  }
+}
+
+TEST(ApplyColormapLightTest, AFailureLeavesThePaletteUntouched) {
+  fixture::TempDir dir;
+  TPalette palette = Numbered();
+  EXPECT_FALSE(ApplyColormapLight(dir / "absent.cmp", palette));
+  EXPECT_EQ(palette, Numbered());
+}
+
+TEST(ApplyColormapLightTest, EntriesBeyondAShortTableStayWhereTheyAre) {
+  fixture::TempDir dir;
+  Bytes bytes = Colormap(std::array<std::uint8_t, 256>{});
+  bytes.resize(kColormapLightTableOffset + 3);  // entries 0 to 2 map to 0
+  TPalette palette = Numbered();
+  EXPECT_TRUE(ApplyColormapLight(dir.Write("short.cmp", bytes), palette));
+  EXPECT_EQ(palette[3 * 2], 0);
+  EXPECT_EQ(palette[3 * 3], 3);
+  EXPECT_EQ(palette[3 * 255], 255);
+}
+
+}  // namespace
