@@ -1,5 +1,6 @@
 #include "platform/native_file.h"
 
+#include <ctime>
 #include <limits>
 
 #include "platform/errors.h"
@@ -18,6 +19,20 @@
 #endif
 
 namespace native_file {
+
+namespace {
+
+std::uint32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second) {
+  if (year < 1980) return (1u << 5 | 1u) << 16;  // 1980-01-01 00:00:00
+  if (year > 2107) {
+    year = 2107, month = 12, day = 31, hour = 23, minute = 59, second = 58;
+  }
+  const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day);
+  const auto time = static_cast<std::uint32_t>(hour << 11 | minute << 5 | second / 2);
+  return date << 16 | time;
+}
+
+}  // namespace
 
 #ifdef _WIN32
 
@@ -82,6 +97,21 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(native_path::Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<FileStamp> SearchFileStamp(const std::string& path) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(native_path::Widen(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  FindClose(search);
+  FILETIME local;
+  SYSTEMTIME t;
+  if (!FileTimeToLocalFileTime(&found.ftLastWriteTime, &local) ||
+      !FileTimeToSystemTime(&local, &t)) {
+    return FileStamp{0, found.nFileSizeLow};
+  }
+  return FileStamp{PackDosDateTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond),
+                   found.nFileSizeLow};
 }
 
 #else
@@ -177,6 +207,17 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<FileStamp> SearchFileStamp(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  const auto size = static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size));
+  std::tm t;
+  if (::localtime_r(&info.st_mtime, &t) == nullptr) return FileStamp{0, size};
+  return FileStamp{
+      PackDosDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec),
+      size};
 }
 
 #endif

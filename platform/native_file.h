@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace native_file {
@@ -31,6 +32,21 @@ bool FileExists(const std::string& path);
 
 // True when a folder exists at the path.
 bool DirectoryExists(const std::string& path);
+
+// What a directory search reports of the file or folder at a path.
+struct FileStamp {
+  // The last-write time in local time, packed as a DOS date and time: the date in the high 16 bits
+  // (years since 1980, month, day), the time in the low 16 (hours, minutes, seconds / 2), so two
+  // writes within the same two seconds look alike. Times outside 1980 to 2107 are clamped to them.
+  std::uint32_t time = 0;
+  // The low 32 bits of the size.
+  std::uint32_t size = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of whatever is at the path, a folder included; nothing when nothing is there.
+std::optional<FileStamp> SearchFileStamp(const std::string& path);
 
 // Maps an operating-system error number to the file layer's code: a missing file 2, a missing
 // folder 3, too many open files 4, denied access 5, a full disk 101; other numbers pass through.

@@ -1,5 +1,7 @@
 #include "testing/fixtures.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -70,6 +72,39 @@ Bytes ColourMat(std::uint8_t colour_index) {
   return out;
 }
 
+Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Gob2Raw(std::string_view magic, std::int32_t count, const std::vector<GobRecord>& records,
+              std::span<const std::uint8_t> tail) {
+  Bytes out(magic.begin(), magic.begin() + std::min<std::size_t>(magic.size(), 4));
+  out.resize(4, 0);
+  Append32(out, 0x14);
+  Append32(out, 0x0C);
+  Append32(out, static_cast<std::uint32_t>(count));
+  for (const GobRecord& record : records) {
+    Append32(out, static_cast<std::uint32_t>(record.offset));
+    Append32(out, static_cast<std::uint32_t>(record.size));
+    const std::size_t at = out.size();
+    out.resize(at + 128, 0);
+    std::copy_n(record.name.begin(), std::min<std::size_t>(record.name.size(), 128),
+                out.begin() + at);
+  }
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+Bytes Gob2(const std::vector<GobEntry>& entries) {
+  std::vector<GobRecord> records;
+  Bytes data;
+  const std::size_t data_start = 16 + 136 * entries.size();
+  for (const GobEntry& entry : entries) {
+    records.push_back({static_cast<std::int32_t>(data_start + data.size()),
+                       static_cast<std::int32_t>(entry.data.size()), entry.name});
+    data.insert(data.end(), entry.data.begin(), entry.data.end());
+  }
+  return Gob2Raw("GOB ", static_cast<std::int32_t>(entries.size()), records, data);
+}
+
 TempDir::TempDir() {
   std::random_device seed;
   std::mt19937_64 random(seed());
@@ -119,6 +154,17 @@ void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::time_t LastWriteTime(const std::string& path) {
+  const auto when = std::chrono::file_clock::to_sys(fs::last_write_time(path));
+  return std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(when));
+}
+
+void SetLastWriteTime(const std::string& path, std::time_t when) {
+  fs::last_write_time(
+      path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
 }
 
 Unprivileged::Unprivileged() {

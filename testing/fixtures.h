@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fixture {
@@ -22,6 +24,32 @@ Bytes PatternMat(std::uint32_t width, std::uint32_t height);
 
 // A colour MAT: one record whose colour index lands at file offset 80.
 Bytes ColourMat(std::uint8_t colour_index);
+
+// The bytes of a text, for file contents in tests.
+Bytes BytesOf(std::string_view text);
+
+// One entry of a GOB 2.0 container made by Gob2.
+struct GobEntry {
+  std::string name;  // as stored: folders separated by "\"
+  Bytes data;
+};
+
+// A GOB 2.0 container as the games write it: the header ("GOB ", 0x14, 0x0C, the entry count),
+// the directory of 136-byte records, then the entries' data in directory order.
+Bytes Gob2(const std::vector<GobEntry>& entries);
+
+// One directory record written exactly as given, for damaged containers: the name's bytes are
+// written as they are, cut at 128 and padded with zeros (a name of 128 bytes has no zero byte).
+struct GobRecord {
+  std::int32_t offset;
+  std::int32_t size;
+  std::string name;
+};
+
+// A container from raw parts: the first four bytes `magic` (padded with zeros), 0x14 and 0x0C, the
+// `count` as stated, the records that follow it, then `tail`. Nothing has to agree.
+Bytes Gob2Raw(std::string_view magic, std::int32_t count, const std::vector<GobRecord>& records,
+              std::span<const std::uint8_t> tail = {});
 
 // A folder under the system's temporary folder, removed with everything in it on destruction.
 class TempDir {
@@ -44,6 +72,11 @@ class TempDir {
 
 Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The last-write time of a file, to the second, and setting it: a test that rewrites a file can
+// give it back its old time, or move the time on so that a change is seen.
+std::time_t LastWriteTime(const std::string& path);
+void SetLastWriteTime(const std::string& path, std::time_t when);
 
 // While it lives, file permissions apply to this process even when it runs as root (as CI does):
 // the effective user becomes an unprivileged one and is restored on destruction.

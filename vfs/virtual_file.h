@@ -7,5 +7,9 @@
 
 #include "vfs/file.h"
 
-// A name without ">" opens as a TDiskFile; a compound name opens the entry inside its container.
+// A name without ">" opens as a TDiskFile. A compound name opens the entry inside its container
+// through the container cache: a cached directory is used as it stands (re-read only when its file
+// changed on disk); a container not yet cached is opened and appended, after evicting the oldest
+// unpinned item when the cache is full. Raises the container's errors (path + " not found", ...)
+// and "File not found: " + inner path.
 std::unique_ptr<TFile> OpenVirtualFile(const std::string& name);

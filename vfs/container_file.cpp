@@ -1,0 +1,143 @@
+#include "vfs/container_file.h"
+
+#include <functional>
+
+#include "platform/errors.h"
+#include "vfs/ascii_case.h"
+#include "vfs/compound_name.h"
+#include "vfs/sub_file.h"
+
+namespace {
+
+// The folder of an entry name: up to and including its last "\" or ":", then without one final "\".
+std::string_view FolderOf(std::string_view name) {
+  const std::size_t end = name.find_last_of("\\:");
+  if (end == std::string_view::npos) return {};
+  std::string_view folder = name.substr(0, end + 1);
+  if (folder.back() == '\\') folder.remove_suffix(1);
+  return folder;
+}
+
+// The part of `name` below the folder that `prefix` ("folder\" or empty) names, when the name lies
+// directly in that folder.
+bool DirectlyIn(std::string_view name, std::string_view prefix, std::string_view& rest) {
+  if (name.size() < prefix.size() ||
+      !SameIgnoringAsciiCase(name.substr(0, prefix.size()), prefix)) {
+    return false;
+  }
+  rest = name.substr(prefix.size());
+  return rest.find('\\') == std::string_view::npos;
+}
+
+}  // namespace
+
+TContainerFile::TContainerFile(const std::string& path) : path_(path) {
+  change_watch_.SetFileName(path);
+}
+
+std::unique_ptr<TFile> TContainerFile::OpenFile(const std::string& name, bool for_writing) {
+  if (change_watch_.Changed()) Refresh();
+  if (for_writing) throw Exception("Cannot write file inside container: " + name);
+  const std::size_t position = file_names_.Find(name);
+  if (position == TNameList::npos) throw Exception("File not found: " + name);
+  const TFileInfo& info = file_infos_[position];
+  return std::make_unique<TSubFile>(FullName(), name, info.Offset(), info.Size());
+}
+
+std::unique_ptr<TFile> TContainerFile::OpenFileByFI(const TFileInfo& entry) {
+  if (change_watch_.Changed()) throw Exception("File has be changed! reload.");
+  const std::size_t position = PositionOf(entry);
+  if (position == TNameList::npos) throw Exception("OpenFileByFI: Cannot find file");
+  return std::make_unique<TSubFile>(FullName(), std::string(file_names_[position]), entry.Offset(),
+                                    entry.Size());
+}
+
+std::size_t TContainerFile::PositionOf(const TFileInfo& entry) const {
+  // The entries lie in one array, so the position follows from the address; std::less orders
+  // addresses of unrelated objects too.
+  if (file_infos_.empty()) return TNameList::npos;
+  const TFileInfo* first = file_infos_.data();
+  const TFileInfo* last = first + (file_infos_.size() - 1);
+  const std::less<const TFileInfo*> before;
+  if (before(&entry, first) || before(last, &entry)) return TNameList::npos;
+  const std::size_t position = static_cast<std::size_t>(&entry - first);
+  return &file_infos_[position] == &entry ? position : TNameList::npos;
+}
+
+bool TContainerFile::ChangeDir(const std::string& folder) {
+  if (folder.empty()) {
+    current_dir_.clear();
+    return true;
+  }
+  if (folders_.Find(folder) == TNameList::npos) return false;
+  current_dir_ = folder;
+  return true;
+}
+
+const std::vector<TListedFile>& TContainerFile::ListFiles() {
+  if (change_watch_.Changed()) Refresh();
+  file_listing_.clear();
+  const std::string prefix = current_dir_.empty() ? std::string() : current_dir_ + '\\';
+  std::string_view rest;
+  for (std::size_t i = 0; i < file_names_.Count(); ++i) {
+    if (DirectlyIn(file_names_[i], prefix, rest))
+      file_listing_.push_back({std::string(rest), &file_infos_[i]});
+  }
+  return file_listing_;
+}
+
+const std::vector<std::string>& TContainerFile::ListDirs() {
+  if (change_watch_.Changed()) Refresh();
+  folder_listing_.clear();
+  const std::string prefix = current_dir_.empty() ? std::string() : current_dir_ + '\\';
+  std::string_view rest;
+  for (std::size_t i = 0; i < folders_.Count(); ++i) {
+    if (DirectlyIn(folders_[i], prefix, rest)) folder_listing_.emplace_back(rest);
+  }
+  return folder_listing_;
+}
+
+const TFileInfo* TContainerFile::GetFileInfo(const std::string& name) const {
+  const std::size_t position = file_names_.Find(name);
+  return position == TNameList::npos ? nullptr : &file_infos_[position];
+}
+
+std::string TContainerFile::ColumnCaption(int column) const {
+  switch (column) {
+    case 0:
+      return "Name";
+    case 1:
+      return "Size";
+    default:
+      return {};
+  }
+}
+
+std::string TContainerFile::BaseName() const {
+  return NamePartOf(FullName());
+}
+
+bool TContainerFile::HasFile(const std::string& name) const {
+  return file_names_.Find(name) != TNameList::npos;
+}
+
+void TContainerFile::ClearFiles() {
+  file_names_.Clear();
+  file_infos_.clear();
+}
+
+void TContainerFile::ReserveFiles(std::size_t count) {
+  file_names_.Reserve(count, 0);
+  file_infos_.reserve(file_infos_.size() + count);
+}
+
+void TContainerFile::AddFile(std::string_view name, const TFileInfo& info) {
+  file_names_.Add(name);
+  file_infos_.push_back(info);
+  const std::string_view folder = FolderOf(name);
+  if (folder.empty()) return;
+  if (last_folder_ != TNameList::npos && SameIgnoringAsciiCase(folders_[last_folder_], folder))
+    return;
+  last_folder_ = folders_.Find(folder);
+  if (last_folder_ == TNameList::npos) last_folder_ = folders_.Add(folder);
+}
