@@ -19,6 +19,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CliContext context{out, err};
   AddInfoCommand(app, context);
   AddExportCommand(app, context);
+  AddSpriteCommand(app, context);
 
   try {
     app.parse(argc, argv);

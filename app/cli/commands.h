@@ -20,3 +20,4 @@ struct CliContext {
 
 void AddInfoCommand(CLI::App& app, CliContext& context);
 void AddExportCommand(CLI::App& app, CliContext& context);
+void AddSpriteCommand(CLI::App& app, CliContext& context);

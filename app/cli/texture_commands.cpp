@@ -7,40 +7,19 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/json.h"
+#include "app/cli/texture_open.h"
+#include "app/core/sprite_sizing.h"
 #include "imaging/mat.h"
 #include "imaging/palette.h"
+#include "imaging/picture_export.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
-struct OpenedTexture {
-  std::string full_name;  // the name of the file that was opened
-  std::unique_ptr<TMAT> mat;
-};
-
-OpenedTexture OpenTexture(const std::string& name) {
-  auto file = OpenVirtualFile(name);
-  std::string full_name = file->FullName();
-  return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-const char* const kPictureFormats[] = {".bmp"};
-
 std::string CheckPictureName(const std::string& name) {
-  const std::string ext = LowerAscii(ExtractCompoundExt(name));
-  for (const char* known : kPictureFormats) {
-    if (ext == known) return {};
-  }
-  return "OUT must end in .bmp";
+  if (IsPictureExtension(ExtractCompoundExt(name))) return {};
+  return "OUT must end in .bmp, .jpg or .jpeg";
 }
 
 }  // namespace
@@ -59,7 +38,10 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
         const TImageInfo& size = mat->Info();
         if (*json) {
           context.out << "{\"name\": " << JsonString(full_name) << ", \"kind\": \"" << kind
-                      << "\", \"width\": " << size.width << ", \"height\": " << size.height << "}\n";
+                      << "\", \"width\": " << size.width << ", \"height\": " << size.height
+                      << ", \"jku_width\": \"" << JkuText(PixelsToBaseJku(size.width))
+                      << "\", \"jku_height\": \"" << JkuText(PixelsToBaseJku(size.height))
+                      << "\"}\n";
         } else {
           context.out << full_name << ": " << kind << ", " << size.width << " x " << size.height
                       << " pixels\n";
@@ -73,11 +55,14 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
 
 void AddExportCommand(CLI::App& app, CliContext& context) {
   auto* command = app.add_subcommand(
-      "export", "Save a texture as a picture, as the window's \"Save MAT as\" does (by OUT's extension)");
+      "export",
+      "Save a texture as a picture, as the window's \"Save MAT as\" does (by OUT's extension)");
   auto name = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
   command->add_option("NAME", *name, "MAT file")->required();
-  command->add_option("OUT", *out, "Picture to write (.bmp)")->required()->check(CheckPictureName, "picture name");
+  command->add_option("OUT", *out, "Picture to write (.bmp, .jpg or .jpeg)")
+      ->required()
+      ->check(CheckPictureName, "picture name");
   command->callback([&context, name, out] {
     std::unique_ptr<TBitmap8> bitmap;
     try {
@@ -88,7 +73,7 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       return context.Fail(*name, e.what());
     }
     try {
-      bitmap->SaveToFile(*out);
+      SavePicture(*bitmap, *out);
     } catch (const Exception& e) {
       context.Fail(*out, e.what());
     }
