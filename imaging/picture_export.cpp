@@ -23,6 +23,10 @@ bool IsPictureExtension(const std::string& extension) {
   return false;
 }
 
+std::string ExportFileName(const std::string& texture_name, const std::string& extension) {
+  return ChangeCompoundExt(ExtractCompoundName(texture_name), extension);
+}
+
 void SavePicture(const TBitmap8& bitmap, const std::string& path) {
   const std::string extension = LowerAscii(ExtractCompoundExt(path));
   if (extension == ".bmp") {

@@ -11,6 +11,10 @@ inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg"};
 // True for an extension (its dot included) that SavePicture writes, whatever its letter case.
 bool IsPictureExtension(const std::string& extension);
 
+// The name offered in the export dialogs: the texture name's file name with its extension replaced
+// (torch.jpg for C:\JK\mat\torch.mat and ".jpg").
+std::string ExportFileName(const std::string& texture_name, const std::string& extension);
+
 // Writes the bitmap as a BMP file (.bmp) or a JPEG file at quality 30 (.jpg, .jpeg), replacing an
 // existing file only once the new one is complete. Raises Exception("Not a picture file name: ...")
 // for any other extension: which kind such a name gets is the caller's choice.

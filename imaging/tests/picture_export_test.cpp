@@ -38,6 +38,14 @@ TEST(IsPictureExtensionTest, KnowsBmpAndJpegInAnyCase) {
   }
 }
 
+TEST(ExportFileNameTest, TheTexturesFileNameWithThePicturesExtension) {
+  EXPECT_EQ(ExportFileName(R"(C:\JK\mat\torch.mat)", ".bmp"), "torch.bmp");
+  EXPECT_EQ(ExportFileName(R"(C:\JK\mat\torch.mat)", ".jpg"), "torch.jpg");
+  EXPECT_EQ(ExportFileName(R"(C:\Res\Res2.gob>mat\torch.mat)", ".jpg"), "torch.jpg");
+  EXPECT_EQ(ExportFileName("/home/jk/mat/big.torch.mat", ".bmp"), "big.torch.bmp");
+  EXPECT_EQ(ExportFileName("torch", ".jpg"), "torch.jpg");
+}
+
 TEST(SavePictureTest, TheExtensionChoosesTheFormat) {
   fixture::TempDir dir;
   const auto bitmap = StripeSource().GetBitmap();
