@@ -1,0 +1,152 @@
+#include "platform/path_resolver.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/native_file.h"
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+#include <unordered_map>
+#endif
+
+namespace {
+
+std::string NativeSeparators(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#else
+  std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+  return path;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+// The Windows file system ignores letter case itself.
+std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
+  std::string native = NativeSeparators(path);
+  if (native_file::FileExists(native)) return native;
+  return std::nullopt;
+}
+
+#else
+
+namespace {
+
+// Game file names are ASCII; other bytes compare as they are.
+std::string FoldCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+struct Listing {
+  struct timespec modified {};
+  ino_t inode = 0;
+  dev_t device = 0;
+  // Folded name to the entries' own names, in byte order (several may differ only in case).
+  std::unordered_map<std::string, std::vector<std::string>> names;
+};
+
+class ListingCache {
+ public:
+  // The entries of `folder` whose names match `name` ignoring case.
+  std::vector<std::string> Matches(const std::string& folder, const std::string& name) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+    auto it = listings_.find(folder);
+    if (it == listings_.end() || !Same(it->second, info)) {
+      if (listings_.size() >= kMaxFolders) listings_.clear();
+      it = listings_.insert_or_assign(folder, Read(folder, info)).first;
+    }
+    const auto found = it->second.names.find(FoldCase(name));
+    if (found == it->second.names.end()) return {};
+    return found->second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxFolders = 256;
+
+  static bool Same(const Listing& l, const struct stat& info) {
+    return l.inode == info.st_ino && l.device == info.st_dev && l.modified.tv_sec == info.st_mtim.tv_sec &&
+           l.modified.tv_nsec == info.st_mtim.tv_nsec;
+  }
+
+  static Listing Read(const std::string& folder, const struct stat& info) {
+    Listing listing;
+    listing.modified = info.st_mtim;
+    listing.inode = info.st_ino;
+    listing.device = info.st_dev;
+    std::vector<std::string> sorted;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") sorted.push_back(name);
+      }
+      ::closedir(dir);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& name : sorted) listing.names[FoldCase(name)].push_back(name);
+    return listing;
+  }
+
+  std::unordered_map<std::string, Listing> listings_;
+};
+
+ListingCache& Listings() {
+  static ListingCache cache;
+  return cache;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// Resolves parts[index...] below `resolved` (which ends in "/" or is empty), trying the part as it
+// stands first, then every entry that matches it ignoring case.
+std::optional<std::string> Resolve(const std::vector<std::string>& parts, std::size_t index,
+                                   const std::string& resolved) {
+  if (index == parts.size()) {
+    if (native_file::FileExists(resolved)) return resolved;
+    return std::nullopt;
+  }
+  const std::string& part = parts[index];
+  const bool last = index + 1 == parts.size();
+  const auto below = [&](const std::string& name) { return resolved + name + (last ? "" : "/"); };
+  if (part == "." || part == ".." || Exists(below(part))) {
+    if (auto found = Resolve(parts, index + 1, below(part))) return found;
+    if (part == "." || part == "..") return std::nullopt;
+  }
+  for (const std::string& name : Listings().Matches(resolved.empty() ? "." : resolved, part)) {
+    if (name == part) continue;
+    if (auto found = Resolve(parts, index + 1, below(name))) return found;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
+  const std::string native = NativeSeparators(path);
+  if (native_file::FileExists(native)) return native;
+  if (native.empty() || native.back() == '/') return std::nullopt;
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= native.size();) {
+    std::size_t end = native.find('/', start);
+    if (end == std::string::npos) end = native.size();
+    if (end > start) parts.push_back(native.substr(start, end - start));
+    start = end + 1;
+  }
+  return Resolve(parts, 0, native.front() == '/' ? "/" : "");
+}
+
+#endif
