@@ -19,6 +19,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CliContext context{out, err};
   AddInfoCommand(app, context);
   AddExportCommand(app, context);
+  AddLsCommand(app, context);
+  AddCatCommand(app, context);
+  AddExtractCommand(app, context);
   AddSpriteCommand(app, context);
 
   try {

@@ -20,4 +20,7 @@ struct CliContext {
 
 void AddInfoCommand(CLI::App& app, CliContext& context);
 void AddExportCommand(CLI::App& app, CliContext& context);
+void AddLsCommand(CLI::App& app, CliContext& context);
+void AddCatCommand(CLI::App& app, CliContext& context);
+void AddExtractCommand(CLI::App& app, CliContext& context);
 void AddSpriteCommand(CLI::App& app, CliContext& context);
