@@ -121,7 +121,7 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
   if (replacing) {
     if (S_ISDIR(old_info.st_mode)) FailCreate(path, EISDIR, on_create_failure);
     // Renaming would replace a read-only file too; refuse it as opening it for writing would.
-    if (::access(target.c_str(), W_OK) != 0) FailCreate(path, errno, on_create_failure);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) FailCreate(path, errno, on_create_failure);
   }
 
   std::string temp;

@@ -70,6 +70,7 @@ TEST(ReplaceFileContentsTest, AReadOnlyFileIsRefusedAndKept) {
   fixture::TempDir dir;
   const std::string path = dir.Write("out.bin", kOld);
   fs::permissions(path, fs::perms::owner_read | fs::perms::others_read);
+  fs::permissions(dir.Path(), fs::perms::all);  // the folder itself would let anyone write
   {
     fixture::Unprivileged as_user;
     EXPECT_EQ(CodeOf([&] { ReplaceFileContents(path, Bytes{1, 2}); }), 5);
