@@ -41,6 +41,8 @@ TRegistryKey::~TRegistryKey() = default;
 
 void TRegistryKey::SetStoreFolder(const std::string& folder) { StoreFolderOverride() = folder; }
 
+const std::string& TRegistryKey::StoreFolder() { return StoreFolderOverride(); }
+
 std::string TRegistryKey::StoreLocation(const std::string& path) {
 #ifdef _WIN32
   return "HKEY_CURRENT_USER\\" + KeyParts(path).join('\\').toStdString();

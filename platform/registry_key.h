@@ -40,6 +40,7 @@ class TRegistryKey {
   // Keeps the INI files under `folder` instead of the user's configuration folder (tests use a
   // temporary folder); an empty folder restores the default. Has no effect on Windows.
   static void SetStoreFolder(const std::string& folder);
+  static const std::string& StoreFolder();
 
  private:
   // Sets a damaged INI file aside and opens an empty one in its place.

@@ -23,6 +23,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddCatCommand(app, context);
   AddExtractCommand(app, context);
   AddSpriteCommand(app, context);
+  AddFindCommand(app, context);
+  AddSettingsCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -24,3 +24,5 @@ void AddLsCommand(CLI::App& app, CliContext& context);
 void AddCatCommand(CLI::App& app, CliContext& context);
 void AddExtractCommand(CLI::App& app, CliContext& context);
 void AddSpriteCommand(CLI::App& app, CliContext& context);
+void AddFindCommand(CLI::App& app, CliContext& context);
+void AddSettingsCommand(CLI::App& app, CliContext& context);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/cli/commands.h"
+#include "app/cli/container_paths.h"
 #include "app/cli/texture_open.h"
 #include "app/core/sprite_file.h"
 #include "app/core/sprite_sizing.h"
@@ -87,8 +88,13 @@ void AddSpriteCommand(CLI::App& app, CliContext& context) {
   command->add_option("--tex", f.tex, "texture mode (default 0)");
   command->add_option("--extralight", f.extralight,
                       "light intensity of sprite above surroundings (default 0.0)");
-  command->add_option("NAME", options->name, "MAT file")->required();
+  auto paths = AddContainerPathOptions(*command);
+  command->add_option("NAME", options->name, "MAT file: a path, or a bare name found as the window finds it")
+      ->required();
   command->add_option("OUT", options->out, "Sprite file to write (replaced if it exists)")
       ->required();
-  command->callback([&context, options] { MakeSprite(*options, context); });
+  command->callback([&context, options, paths] {
+    UseContainerPaths(*paths, context);
+    MakeSprite(*options, context);
+  });
 }

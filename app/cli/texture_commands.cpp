@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/cli/commands.h"
+#include "app/cli/container_paths.h"
 #include "app/cli/json.h"
 #include "app/cli/texture_open.h"
 #include "app/core/sprite_sizing.h"
+#include "imaging/colormap.h"
 #include "imaging/mat.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
@@ -29,8 +31,11 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
   auto names = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   command->add_flag("--json", *json, "One JSON object per line");
-  command->add_option("NAME", *names, "MAT files")->required();
-  command->callback([&context, names, json] {
+  auto paths = AddContainerPathOptions(*command);
+  command->add_option("NAME", *names, "MAT files: paths, or bare names found as the window finds them")
+      ->required();
+  command->callback([&context, names, json, paths] {
+    UseContainerPaths(*paths, context);
     for (const std::string& name : *names) {
       try {
         const auto [full_name, mat] = OpenTexture(name);
@@ -59,15 +64,28 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       "Save a texture as a picture, as the window's \"Save MAT as\" does (by OUT's extension)");
   auto name = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
-  command->add_option("NAME", *name, "MAT file")->required();
+  auto colormap = std::make_shared<std::string>();
+  auto paths = AddContainerPathOptions(*command);
+  command->add_option("--colormap", *colormap,
+                      "Colour the picture with a colormap's palette and light table, as the colormap "
+                      "chooser would (a path or container>inner\\path)");
+  command->add_option("NAME", *name, "MAT file: a path, or a bare name found as the window finds it")
+      ->required();
   command->add_option("OUT", *out, "Picture to write (.bmp, .jpg or .jpeg)")
       ->required()
       ->check(CheckPictureName, "picture name");
-  command->callback([&context, name, out] {
+  command->callback([&context, name, out, colormap, paths] {
+    UseContainerPaths(*paths, context);
+    TPalette palette = DefaultPalette;
+    if (!colormap->empty()) {
+      // As the chooser leaves the working palette: the colormap's palette, then its light table.
+      if (!LoadColormapPalette(*colormap, palette)) return context.Fail(*colormap, "Cannot read the colormap");
+      ApplyColormapLight(*colormap, palette);
+    }
     std::unique_ptr<TBitmap8> bitmap;
     try {
       const auto texture = OpenTexture(*name);
-      texture.mat->SetPalette(DefaultPalette);
+      texture.mat->SetPalette(palette);
       bitmap = texture.mat->GetBitmap();
     } catch (const Exception& e) {
       return context.Fail(*name, e.what());

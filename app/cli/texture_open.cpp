@@ -1,9 +1,9 @@
 #include "app/cli/texture_open.h"
 
-#include "vfs/virtual_file.h"
+#include "vfs/game_file_lookup.h"
 
 OpenedTexture OpenTexture(const std::string& name) {
-  auto file = OpenVirtualFile(name);
+  auto file = LocateGameFile(name);
   std::string full_name = file->FullName();
   return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
 }

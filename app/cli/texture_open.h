@@ -11,5 +11,6 @@ struct OpenedTexture {
   std::unique_ptr<TMAT> mat;
 };
 
-// Opens the file and reads its MAT headers. Raises the file layer's error or "Not a MAT file".
+// Finds the file through the game file lookup, opens it and reads its MAT headers. Raises the
+// lookup's "Can't find file anywhere: " + name, the file layer's error or "Not a MAT file".
 OpenedTexture OpenTexture(const std::string& name);

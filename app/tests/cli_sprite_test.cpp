@@ -123,7 +123,7 @@ TEST(CliSpriteTest, ABadTextureWritesNothing) {
   const std::string out = dir / "a.spr";
   CliResult r = RunCliWith({"sprite", dir / "absent.mat", out});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, dir / "absent.mat" + ": File not found\n");
+  EXPECT_EQ(r.err, dir / "absent.mat" + ": Can't find file anywhere: " + dir / "absent.mat" + "\n");
   r = RunCliWith({"sprite", text, out});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, text + ": Not a MAT file\n");

@@ -49,9 +49,10 @@ TEST(CliInfoTest, AFailingFileIsNamedAndTheOthersStillShown) {
   std::filesystem::create_directory(dir / "folder.mat");
   const CliResult r = RunCliWith({"info", dir / "absent.mat", text, dir / "folder.mat", wall});
   EXPECT_EQ(r.status, 1);
-  EXPECT_THAT(r.err, HasSubstr(dir / "absent.mat" + ": File not found\n"));
+  EXPECT_THAT(r.err, HasSubstr(dir / "absent.mat" + ": Can't find file anywhere: " + dir / "absent.mat" + "\n"));
   EXPECT_THAT(r.err, HasSubstr(text + ": Not a MAT file\n"));
-  EXPECT_THAT(r.err, HasSubstr(dir / "folder.mat" + ": File access denied\n"));
+  // A folder is no file: the lookup searches on and finds nothing.
+  EXPECT_THAT(r.err, HasSubstr(dir / "folder.mat" + ": Can't find file anywhere: " + dir / "folder.mat" + "\n"));
   EXPECT_EQ(r.out, wall + ": texture, 2 x 2 pixels\n");
 }
 

@@ -1,0 +1,29 @@
+// The --jk and --mots options of the commands that look game files up, and where the container
+// paths come from: the options when given, else the settings store, as the window reads it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/cli/commands.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+struct ContainerPathOptions {
+  std::string jk;
+  std::string mots;
+  CLI::Option* jk_option = nullptr;
+  CLI::Option* mots_option = nullptr;
+};
+
+std::shared_ptr<ContainerPathOptions> AddContainerPathOptions(CLI::App& command);
+
+// Reads the settings as the program does at start-up, from empty paths.
+void LoadContainerSettingsAtStart();
+
+// Sets JkResourcePath and MotsResourcePath: from the settings store, then the options given.
+// A settings file that cannot be read is mentioned once on standard error.
+void UseContainerPaths(const ContainerPathOptions& options, CliContext& context);
