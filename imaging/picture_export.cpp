@@ -1,6 +1,7 @@
 #include "imaging/picture_export.h"
 
 #include "imaging/jpeg_writer.h"
+#include "imaging/png_writer.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
 
@@ -33,6 +34,8 @@ void SavePicture(const TBitmap8& bitmap, const std::string& path) {
     bitmap.SaveToFile(path);
   } else if (extension == ".jpg" || extension == ".jpeg") {
     SaveJpegFile(bitmap, path);
+  } else if (extension == ".png") {
+    SavePngFile(bitmap, path);
   } else {
     throw Exception("Not a picture file name: " + path);
   }

@@ -5,8 +5,8 @@
 
 #include "platform/bitmap8.h"
 
-// The extensions SavePicture knows, lower case: ".bmp", ".jpg", ".jpeg".
-inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg"};
+// The extensions SavePicture knows, lower case.
+inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg", ".png"};
 
 // True for an extension (its dot included) that SavePicture writes, whatever its letter case.
 bool IsPictureExtension(const std::string& extension);
@@ -15,7 +15,8 @@ bool IsPictureExtension(const std::string& extension);
 // (torch.jpg for C:\JK\mat\torch.mat and ".jpg").
 std::string ExportFileName(const std::string& texture_name, const std::string& extension);
 
-// Writes the bitmap as a BMP file (.bmp) or a JPEG file at quality 30 (.jpg, .jpeg), replacing an
-// existing file only once the new one is complete. Raises Exception("Not a picture file name: ...")
-// for any other extension: which kind such a name gets is the caller's choice.
+// Writes the bitmap as a BMP file (.bmp), a JPEG file at quality 30 (.jpg, .jpeg) or an indexed
+// PNG file (.png), replacing an existing file only once the new one is complete. Raises
+// Exception("Not a picture file name: ...") for any other extension: which kind such a name gets is
+// the caller's choice.
 void SavePicture(const TBitmap8& bitmap, const std::string& path);

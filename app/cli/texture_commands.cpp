@@ -21,7 +21,7 @@ namespace {
 
 std::string CheckPictureName(const std::string& name) {
   if (IsPictureExtension(ExtractCompoundExt(name))) return {};
-  return "OUT must end in .bmp, .jpg or .jpeg";
+  return "OUT must end in .bmp, .jpg, .jpeg or .png";
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
                       "chooser would (a path or container>inner\\path)");
   command->add_option("NAME", *name, "MAT file: a path, or a bare name found as the window finds it")
       ->required();
-  command->add_option("OUT", *out, "Picture to write (.bmp, .jpg or .jpeg)")
+  command->add_option("OUT", *out, "Picture to write (.bmp, .jpg, .jpeg or .png)")
       ->required()
       ->check(CheckPictureName, "picture name");
   command->callback([&context, name, out, colormap, paths] {

@@ -189,9 +189,9 @@ TEST(CliExportJpegTest, WritesTheWindowsJpeg) {
 }
 
 TEST(CliExportJpegTest, UnknownExtensionsListTheAcceptedOnes) {
-  const CliResult r = RunCliWith({"export", "a.mat", "a.png"});
+  const CliResult r = RunCliWith({"export", "a.mat", "a.gif"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_THAT(r.err, HasSubstr(".bmp, .jpg or .jpeg"));
+  EXPECT_THAT(r.err, HasSubstr(".bmp, .jpg, .jpeg or .png"));
 }
 
 }  // namespace

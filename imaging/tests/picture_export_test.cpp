@@ -29,11 +29,11 @@ class StripeSource : public TImageSource {
   }
 };
 
-TEST(IsPictureExtensionTest, KnowsBmpAndJpegInAnyCase) {
-  for (const char* yes : {".bmp", ".BMP", ".jpg", ".Jpg", ".jpeg", ".JPEG"}) {
+TEST(IsPictureExtensionTest, KnowsBmpJpegAndPngInAnyCase) {
+  for (const char* yes : {".bmp", ".BMP", ".jpg", ".Jpg", ".jpeg", ".JPEG", ".png", ".Png"}) {
     EXPECT_TRUE(IsPictureExtension(yes)) << yes;
   }
-  for (const char* no : {"", ".", ".png", ".jp", "bmp", ".bmp2", ".spr"}) {
+  for (const char* no : {"", ".", ".gif", ".jp", "bmp", ".bmp2", ".spr"}) {
     EXPECT_FALSE(IsPictureExtension(no)) << no;
   }
 }
@@ -70,7 +70,7 @@ TEST(SavePictureTest, TheExtensionChoosesTheFormat) {
 TEST(SavePictureTest, OtherNamesAreRefusedAndNothingIsWritten) {
   fixture::TempDir dir;
   const auto bitmap = StripeSource().GetBitmap();
-  for (const char* name : {"torch", "torch.png", "torch.jpg.txt"}) {
+  for (const char* name : {"torch", "torch.gif", "torch.jpg.txt"}) {
     EXPECT_THROW(SavePicture(*bitmap, dir / name), Exception) << name;
   }
   EXPECT_TRUE(fs::is_empty(dir.Path()));
