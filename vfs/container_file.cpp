@@ -11,10 +11,10 @@ namespace {
 
 // The folder of an entry name: up to and including its last "\" or ":", then without one final "\".
 std::string_view FolderOf(std::string_view name) {
-  const std::size_t end = name.find_last_of("\\:");
-  if (end == std::string_view::npos) return {};
-  std::string_view folder = name.substr(0, end + 1);
-  if (folder.back() == '\\') folder.remove_suffix(1);
+  std::size_t end = name.size();
+  while (end > 0 && name[end - 1] != '\\' && name[end - 1] != ':') --end;
+  std::string_view folder = name.substr(0, end);
+  if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
   return folder;
 }
 
@@ -69,6 +69,7 @@ bool TContainerFile::ChangeDir(const std::string& folder) {
     current_dir_.clear();
     return true;
   }
+  DeriveFolders();
   if (folders_.Find(folder) == TNameList::npos) return false;
   current_dir_ = folder;
   return true;
@@ -80,8 +81,9 @@ const std::vector<TListedFile>& TContainerFile::ListFiles() {
   const std::string prefix = current_dir_.empty() ? std::string() : current_dir_ + '\\';
   std::string_view rest;
   for (std::size_t i = 0; i < file_names_.Count(); ++i) {
-    if (DirectlyIn(file_names_[i], prefix, rest))
+    if (DirectlyIn(file_names_[i], prefix, rest)) {
       file_listing_.push_back({std::string(rest), &file_infos_[i]});
+    }
   }
   return file_listing_;
 }
@@ -89,6 +91,7 @@ const std::vector<TListedFile>& TContainerFile::ListFiles() {
 const std::vector<std::string>& TContainerFile::ListDirs() {
   if (change_watch_.Changed()) Refresh();
   folder_listing_.clear();
+  DeriveFolders();
   const std::string prefix = current_dir_.empty() ? std::string() : current_dir_ + '\\';
   std::string_view rest;
   for (std::size_t i = 0; i < folders_.Count(); ++i) {
@@ -122,6 +125,8 @@ bool TContainerFile::HasFile(const std::string& name) const {
 }
 
 void TContainerFile::ClearFiles() {
+  DeriveFolders();  // the folders of the entries that go stay
+  folders_derived_ = 0;
   file_names_.Clear();
   file_infos_.clear();
 }
@@ -134,10 +139,16 @@ void TContainerFile::ReserveFiles(std::size_t count) {
 void TContainerFile::AddFile(std::string_view name, const TFileInfo& info) {
   file_names_.Add(name);
   file_infos_.push_back(info);
-  const std::string_view folder = FolderOf(name);
-  if (folder.empty()) return;
-  if (last_folder_ != TNameList::npos && SameIgnoringAsciiCase(folders_[last_folder_], folder))
-    return;
-  last_folder_ = folders_.Find(folder);
-  if (last_folder_ == TNameList::npos) last_folder_ = folders_.Add(folder);
+}
+
+void TContainerFile::DeriveFolders() const {
+  for (; folders_derived_ < file_names_.Count(); ++folders_derived_) {
+    const std::string_view folder = FolderOf(file_names_[folders_derived_]);
+    if (folder.empty()) continue;
+    if (last_folder_ != TNameList::npos && SameIgnoringAsciiCase(folders_[last_folder_], folder)) {
+      continue;
+    }
+    last_folder_ = folders_.Find(folder);
+    if (last_folder_ == TNameList::npos) last_folder_ = folders_.Add(folder);
+  }
 }

@@ -6,6 +6,8 @@
 // answers with the first match, without regard to ASCII letter case, at a cost that does not grow
 // with the number of entries. A directory is read once, at construction, and again only when its
 // change watch reports that the container file changed on disk (OpenFile, ListFiles, ListDirs).
+// Reading stores the entries only: the name index and the folder list are brought up to date when
+// first asked for, so a large directory that is only listed, or only searched, pays for no more.
 // The watch is armed once, at construction: after a change every later test reports it again, until
 // the file has its recorded time and size again.
 #pragma once
@@ -74,8 +76,14 @@ class TContainerFile {
   const TFileInfo& FileInfo(std::size_t position) const { return file_infos_[position]; }
   // The folder list: the folders that directly hold an entry, in order of first appearance. It only
   // grows: the folders of entries that a re-read no longer finds stay.
-  std::size_t FolderCount() const { return folders_.Count(); }
-  std::string_view FolderName(std::size_t position) const { return folders_[position]; }
+  std::size_t FolderCount() const {
+    DeriveFolders();
+    return folders_.Count();
+  }
+  std::string_view FolderName(std::size_t position) const {
+    DeriveFolders();
+    return folders_[position];
+  }
 
   const std::string& CurrentDir() const { return current_dir_; }
 
@@ -90,21 +98,25 @@ class TContainerFile {
 
   // Makes room for `count` more entries.
   void ReserveFiles(std::size_t count);
-  // Appends one entry and derives its folder: the name up to its last "\" or ":", without a final
-  // "\". Only the folder that directly holds an entry is derived (3do\mat\a.mat gives 3do\mat,
-  // not 3do).
+  // Appends one entry.
   void AddFile(std::string_view name, const TFileInfo& info);
 
  private:
   // The position of `entry` in the file list (by identity), or npos.
   std::size_t PositionOf(const TFileInfo& entry) const;
+  // Adds the folders of the entries added since the last call: for each, the name up to its last
+  // "\" or ":", without a final "\", unless the folder list holds it already. Only the folder that
+  // directly holds an entry is derived (3do\mat\a.mat gives 3do\mat, not 3do).
+  void DeriveFolders() const;
 
   bool pinned_ = false;
   std::string path_;
   TNameList file_names_;
   std::vector<TFileInfo> file_infos_;  // beside file_names_, position for position
-  TNameList folders_;
-  std::size_t last_folder_ = TNameList::npos;  // entries of one folder come in runs
+  // Derived on demand (one thread only), hence mutable.
+  mutable TNameList folders_;
+  mutable std::size_t folders_derived_ = 0;            // entries whose folders are in folders_
+  mutable std::size_t last_folder_ = TNameList::npos;  // entries of one folder come in runs
   std::vector<TListedFile> file_listing_;
   std::vector<std::string> folder_listing_;
   TFileChangeControl change_watch_;

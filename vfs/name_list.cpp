@@ -6,22 +6,20 @@
 
 namespace {
 
-// The case-folded FNV-1a hash, its bits mixed so that the low ones, which pick the slot, depend
-// on every character (names of one folder differ only in a few).
-std::uint32_t SlotHash(std::string_view name) {
-  std::uint32_t h = HashIgnoringAsciiCase(name);
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  h *= 0xc2b2ae35u;
-  h ^= h >> 16;
-  return h;
-}
-
 std::size_t SlotsFor(std::size_t names) {
   std::size_t slots = 16;
   while (slots < 2 * names) slots *= 2;
   return slots;
+}
+
+// Indexing a hundred thousand names touches slots all over a table larger than the caches; asking
+// for the slot of a name some places ahead lets those reads overlap.
+constexpr std::size_t kPrefetchAhead = 16;
+
+inline void Prefetch([[maybe_unused]] const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#endif
 }
 
 }  // namespace
@@ -31,16 +29,23 @@ void TNameList::Clear() {
   spans_.clear();
   slots_.clear();
   indexed_ = 0;
+  distinct_ = 0;
 }
 
 void TNameList::Reserve(std::size_t count, std::size_t characters) {
   characters_.reserve(characters_.size() + characters);
   spans_.reserve(spans_.size() + count);
-  const std::size_t wanted = SlotsFor(indexed_ + count);
-  if (wanted > slots_.size()) Rehash(wanted);
 }
 
-void TNameList::Rehash(std::size_t slot_count) {
+std::size_t TNameList::Add(std::string_view name) {
+  const std::size_t position = spans_.size();
+  if (position >= UINT32_MAX) throw std::length_error("too many names");
+  spans_.push_back(Span{characters_.size(), name.size()});
+  characters_.append(name);
+  return position;
+}
+
+void TNameList::Rehash(std::size_t slot_count) const {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(slot_count, Slot{0, 0});
   const std::size_t mask = slot_count - 1;
@@ -52,31 +57,42 @@ void TNameList::Rehash(std::size_t slot_count) {
   }
 }
 
-std::size_t TNameList::Add(std::string_view name) {
-  const std::size_t position = spans_.size();
-  if (position >= UINT32_MAX) throw std::length_error("too many names");
-  spans_.push_back(Span{characters_.size(), name.size()});
-  characters_.append(name);
-
-  if (2 * (indexed_ + 1) > slots_.size()) Rehash(SlotsFor(indexed_ + 1));
-  const std::uint32_t hash = SlotHash(name);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.position_plus_one == 0) {
-      slot = Slot{hash, static_cast<std::uint32_t>(position + 1)};
-      ++indexed_;
-      break;
-    }
-    if (slot.hash == hash && SameIgnoringAsciiCase((*this)[slot.position_plus_one - 1], name))
-      break;
+void TNameList::IndexNewNames() const {
+  const std::size_t count = spans_.size();
+  if (const std::size_t wanted = SlotsFor(distinct_ + count - indexed_); wanted > slots_.size()) {
+    Rehash(wanted);
   }
-  return position;
+  const std::size_t mask = slots_.size() - 1;
+  std::vector<std::uint32_t> hashes(count - indexed_);
+  for (std::size_t position = indexed_; position < count; ++position) {
+    hashes[position - indexed_] = HashIgnoringAsciiCase((*this)[position]);
+  }
+  // Names are indexed in order, so of equal names the first holds the slot.
+  for (std::size_t position = indexed_; position < count; ++position) {
+    if (position + kPrefetchAhead < count) {
+      Prefetch(&slots_[hashes[position + kPrefetchAhead - indexed_] & mask]);
+    }
+    const std::uint32_t hash = hashes[position - indexed_];
+    const std::string_view name = (*this)[position];
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.position_plus_one == 0) {
+        slot = Slot{hash, static_cast<std::uint32_t>(position + 1)};
+        ++distinct_;
+        break;
+      }
+      if (slot.hash == hash && SameIgnoringAsciiCase((*this)[slot.position_plus_one - 1], name)) {
+        break;  // an earlier equal name holds the slot
+      }
+    }
+  }
+  indexed_ = count;
 }
 
 std::size_t TNameList::Find(std::string_view name) const {
+  if (indexed_ < spans_.size()) IndexNewNames();
   if (slots_.empty()) return npos;
-  const std::uint32_t hash = SlotHash(name);
+  const std::uint32_t hash = HashIgnoringAsciiCase(name);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask; slots_[i].position_plus_one != 0; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];

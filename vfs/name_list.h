@@ -1,8 +1,10 @@
 // TNameList: names in the order they were added, duplicates allowed, with a lookup of the first
 // position of a name (without regard to ASCII letter case) whose cost does not grow with the count.
 //
-// The characters of all names share one block, so adding a name costs no allocation of its own; a
-// directory of a hundred thousand entries fills in one pass.
+// The characters of all names share one block, so adding a name costs no allocation of its own.
+// The lookup index is brought up to date by the first Find after names were added, in one pass
+// over the new names, so a directory that is only listed never pays for it. The list is used on
+// one thread only: Find updates the index although it is const.
 #pragma once
 
 #include <cstddef>
@@ -41,11 +43,13 @@ class TNameList {
     std::uint32_t position_plus_one;
   };
 
-  void Rehash(std::size_t slot_count);
+  void IndexNewNames() const;
+  void Rehash(std::size_t slot_count) const;
 
   std::string characters_;
   std::vector<Span> spans_;
   // Open addressing with linear probing; the size is a power of two and at most half is used.
-  std::vector<Slot> slots_;
-  std::size_t indexed_ = 0;
+  mutable std::vector<Slot> slots_;
+  mutable std::size_t indexed_ = 0;   // names [0, indexed_) are in the index
+  mutable std::size_t distinct_ = 0;  // slots in use
 };

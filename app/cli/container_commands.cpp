@@ -85,8 +85,9 @@ std::optional<std::vector<std::string>> PartsBelowDestination(std::string_view n
       return std::nullopt;
     }
     const fs::path native = NativePath(std::string(part));
-    if (IsDriveLetter(part) || native.has_root_path() || native.has_root_name())
+    if (IsDriveLetter(part) || native.has_root_path() || native.has_root_name()) {
       return std::nullopt;
+    }
     parts.emplace_back(part);
   }
   if (parts.empty()) return std::nullopt;
@@ -98,9 +99,10 @@ void ExtractEntry(TContainerFile& container, std::size_t position, const fs::pat
   auto file = container.OpenFileByFI(container.FileInfo(position));
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
-  if (error)
+  if (error) {
     throw Exception("Cannot create folder " + target.parent_path().string() + ": " +
                     error.message());
+  }
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   if (!out) throw Exception("Cannot create file " + target.string());
   try {
@@ -152,8 +154,9 @@ void AddLsCommand(CLI::App& app, CliContext& context) {
     try {
       const auto container = OpenContainer(options->container);
       const std::string folder = InnerFolder(options->folder);
-      if (!container->ChangeDir(folder))
+      if (!container->ChangeDir(folder)) {
         return context.Fail(options->container, "Folder not found: " + folder);
+      }
       TWildCardMask mask;
       mask.SetMask(options->mask);
       const std::vector<std::string> folders = container->ListDirs();
@@ -222,8 +225,9 @@ void AddExtractCommand(CLI::App& app, CliContext& context) {
     const fs::path destination = NativePath(options->destination);
     std::error_code error;
     fs::create_directories(destination, error);
-    if (error)
+    if (error) {
       return context.Fail(options->destination, "Cannot create folder: " + error.message());
+    }
 
     TWildCardMask mask;
     mask.SetMask(options->mask);
@@ -236,8 +240,9 @@ void AddExtractCommand(CLI::App& app, CliContext& context) {
     std::size_t extracted = 0, refused = 0, failed = 0;
     for (std::size_t n = 0; n < chosen.size(); ++n) {
       const std::string name(container->FileName(chosen[n]));
-      if (progress)
+      if (progress) {
         context.err << "\r\x1b[K" << n + 1 << '/' << chosen.size() << ' ' << name << std::flush;
+      }
       const auto parts = PartsBelowDestination(name);
       if (!parts) {
         if (progress) context.err << '\n';

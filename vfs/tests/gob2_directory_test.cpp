@@ -288,6 +288,14 @@ TEST_F(Gob2DirectoryTest, ReReadsTheDirectoryOnEveryUseOnceTheFileChanged) {
   EXPECT_NE(gob.GetFileInfo(R"(mat\two.mat)"), nullptr);
 }
 
+TEST_F(Gob2DirectoryTest, FoldersNeverAskedForBeforeAReReadStayToo) {
+  TGOB2Directory gob(path);
+  Replace(path, {{R"(bm\x.bm)", BytesOf("X")}});
+  EXPECT_THAT(Names(gob.ListFiles()), IsEmpty());
+  EXPECT_THAT(AllFolders(gob), ElementsAre("mat", R"(3do\mat)", "bm"));
+  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat", "bm"));
+}
+
 TEST_F(Gob2DirectoryTest, KeepsServingFromMemoryWhileTheFileIsUnchanged) {
   TGOB2Directory gob(path);
   // Rewritten with the same size and time: the watch cannot tell, so the old directory stays.

@@ -35,6 +35,11 @@ TEST(NameListTest, AnswersLikeALinearSearchForTheFirstMatch) {
     name = RandomCase(name, random);
     EXPECT_EQ(list.Add(name), model.size());
     model.push_back(name);
+    if (i % 97 == 0) {  // lookups between additions bring the index up to date piece by piece
+      const std::string probe =
+          RandomCase("MAT\\WALL" + std::to_string(random() % 3000) + ".MAT", random);
+      ASSERT_EQ(list.Find(probe), FirstMatch(model, probe)) << probe;
+    }
   }
   ASSERT_EQ(list.Count(), model.size());
   for (std::size_t i = 0; i < model.size(); ++i) EXPECT_EQ(list[i], model[i]);
@@ -42,6 +47,27 @@ TEST(NameListTest, AnswersLikeALinearSearchForTheFirstMatch) {
     const std::string probe = RandomCase("MAT\\WALL" + std::to_string(i) + ".MAT", random);
     EXPECT_EQ(list.Find(probe), FirstMatch(model, probe)) << probe;
   }
+}
+
+TEST(AsciiCaseTest, FoldsExactlyTheAsciiLettersAtEveryPlace) {
+  // Every pair of byte values, at places inside and after the first eight bytes.
+  for (const std::size_t place : {0u, 7u, 8u, 10u}) {
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) {
+        std::string x = "abcdefghijk", y = "ABCDEFGHIJK";
+        x[place] = static_cast<char>(a);
+        y[place] = static_cast<char>(b);
+        const bool same = UpperAscii(static_cast<char>(a)) == UpperAscii(static_cast<char>(b));
+        ASSERT_EQ(SameIgnoringAsciiCase(x, y), same) << place << ' ' << a << ' ' << b;
+        if (same) {
+          ASSERT_EQ(HashIgnoringAsciiCase(x), HashIgnoringAsciiCase(y));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(UpperAscii("az{`@AZ\xe9"), "AZ{`@AZ\xe9");
+  EXPECT_FALSE(SameIgnoringAsciiCase("abc", "abcd"));
+  EXPECT_NE(HashIgnoringAsciiCase("a"), HashIgnoringAsciiCase(std::string_view("a\0", 2)));
 }
 
 TEST(NameListTest, FoldsOnlyAsciiLetters) {
