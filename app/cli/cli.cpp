@@ -25,6 +25,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddSpriteCommand(app, context);
   AddFindCommand(app, context);
   AddSettingsCommand(app, context);
+  AddConvertCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -26,3 +26,4 @@ void AddExtractCommand(CLI::App& app, CliContext& context);
 void AddSpriteCommand(CLI::App& app, CliContext& context);
 void AddFindCommand(CLI::App& app, CliContext& context);
 void AddSettingsCommand(CLI::App& app, CliContext& context);
+void AddConvertCommand(CLI::App& app, CliContext& context);

@@ -10,7 +10,6 @@
 #include "app/cli/json.h"
 #include "app/cli/texture_open.h"
 #include "app/core/sprite_sizing.h"
-#include "imaging/colormap.h"
 #include "imaging/mat.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
@@ -76,12 +75,8 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       ->check(CheckPictureName, "picture name");
   command->callback([&context, name, out, colormap, paths] {
     UseContainerPaths(*paths, context);
-    TPalette palette = DefaultPalette;
-    if (!colormap->empty()) {
-      // As the chooser leaves the working palette: the colormap's palette, then its light table.
-      if (!LoadColormapPalette(*colormap, palette)) return context.Fail(*colormap, "Cannot read the colormap");
-      ApplyColormapLight(*colormap, palette);
-    }
+    TPalette palette;
+    if (!ExportPalette(*colormap, palette)) return context.Fail(*colormap, "Cannot read the colormap");
     std::unique_ptr<TBitmap8> bitmap;
     try {
       const auto texture = OpenTexture(*name);

@@ -1,0 +1,278 @@
+// convert: every texture of a folder (searched recursively) or a container, saved as a picture
+// below an output folder under its own relative path. Independent files convert in parallel; each
+// output file is the same, byte for byte, as a serial run writes it.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/cli/commands.h"
+#include "app/cli/output_paths.h"
+#include "app/cli/texture_open.h"
+#include "imaging/jpeg_writer.h"
+#include "imaging/mat.h"
+#include "imaging/png_writer.h"
+#include "platform/errors.h"
+#include "vfs/compound_name.h"
+#include "vfs/disk_file.h"
+#include "vfs/open_container.h"
+#include "vfs/sub_file.h"
+#include "vfs/wild_card_mask.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct ConvertOptions {
+  std::string format = "png";
+  std::string mask = "*";
+  std::string colormap;
+  unsigned jobs = 0;  // 0: one per processor
+  std::string source;
+  std::string out;
+};
+
+// One texture to convert: a loose file, or an entry of the source container.
+struct Job {
+  std::string name;       // as reported: the path below the source folder, or the entry's name
+  std::string disk_path;  // a loose file; empty for an entry
+  std::int32_t offset = 0;
+  std::int32_t size = 0;
+  fs::path target;
+  std::string error;  // why it was not converted; empty when it was
+};
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string Utf8(const fs::path& path) {
+  const auto text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+bool IsChosenTexture(const std::string& file_name, const TWildCardMask& mask) {
+  return LowerAscii(ExtractCompoundExt(file_name)) == ".mat" && mask.Matches(file_name);
+}
+
+std::vector<Job> TexturesInFolder(const fs::path& folder, const TWildCardMask& mask) {
+  std::vector<Job> jobs;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_regular_file(ignored)) continue;
+    if (!IsChosenTexture(Utf8(it->path().filename()), mask)) continue;
+    Job job;
+    job.name = Utf8(it->path().lexically_relative(folder).generic_u8string());
+    job.disk_path = Utf8(it->path());
+    jobs.push_back(std::move(job));
+  }
+  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.name < b.name; });
+  return jobs;
+}
+
+std::vector<Job> TexturesInContainer(TContainerFile& container, const TWildCardMask& mask) {
+  std::vector<Job> jobs;
+  for (std::size_t i = 0; i < container.FileCount(); ++i) {
+    const std::string name(container.FileName(i));
+    if (!IsChosenTexture(ExtractCompoundName(name), mask)) continue;
+    Job job;
+    job.name = name;
+    job.offset = container.FileInfo(i).Offset();
+    job.size = container.FileInfo(i).Size();
+    jobs.push_back(std::move(job));
+  }
+  return jobs;
+}
+
+// Gives each job its target below `out`, or the reason it has none: a name that would land
+// outside, or a target that an earlier job already writes (letter case aside, so that the result
+// is the same on every file system).
+void AssignTargets(std::vector<Job>& jobs, const fs::path& out, const std::string& extension) {
+  std::map<std::string, std::string> taken;
+  for (Job& job : jobs) {
+    const auto parts = PartsBelowDestination(job.name);
+    if (!parts) {
+      job.error = "refused: the name would land outside " + Utf8(out);
+      continue;
+    }
+    fs::path target = out;
+    for (std::size_t i = 0; i + 1 < parts->size(); ++i) target /= NativePath((*parts)[i]);
+    target /= NativePath(ChangeCompoundExt(parts->back(), extension));
+    const auto [first, fresh] = taken.emplace(LowerAscii(Utf8(target)), job.name);
+    if (!fresh) {
+      job.error = "skipped: " + first->second + " is converted to the same picture";
+      continue;
+    }
+    job.target = target;
+  }
+}
+
+void MakeFolders(std::vector<Job>& jobs) {
+  std::map<fs::path, std::string> made;  // folder to the error of making it, empty when made
+  for (Job& job : jobs) {
+    if (!job.error.empty()) continue;
+    const fs::path folder = job.target.parent_path();
+    auto it = made.find(folder);
+    if (it == made.end()) {
+      std::error_code error;
+      fs::create_directories(folder, error);
+      it = made.emplace(folder, error ? "Cannot create folder " + Utf8(folder) + ": " + error.message() : "").first;
+    }
+    job.error = it->second;
+  }
+}
+
+void Convert(const Job& job, const std::string& container, const TPalette& palette, const std::string& format) {
+  std::unique_ptr<TFile> file;
+  if (container.empty()) {
+    file = std::make_unique<TDiskFile>(job.disk_path);
+  } else {
+    file = std::make_unique<TSubFile>(container, job.name, job.offset, job.size);
+  }
+  TMAT mat(std::move(file));
+  mat.SetPalette(palette);
+  const auto bitmap = mat.GetBitmap();
+  const std::string target = Utf8(job.target);
+  if (format == "png") {
+    SavePngFile(*bitmap, target);
+  } else if (format == "jpg") {
+    SaveJpegFile(*bitmap, target);
+  } else {
+    bitmap->SaveToFile(target);
+  }
+}
+
+std::string Duration(double seconds) {
+  const long s = static_cast<long>(seconds + 0.5);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+  return text;
+}
+
+void DrawProgress(std::ostream& err, std::size_t done, std::size_t total, Clock::time_point start) {
+  constexpr int kWidth = 30;
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
+  const int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
+  err << "\r\x1b[K[" << std::string(static_cast<std::size_t>(filled), '#')
+      << std::string(static_cast<std::size_t>(kWidth - filled), '-') << "] " << done << '/' << total << "  "
+      << static_cast<long>(rate + 0.5) << "/s";
+  if (rate > 0 && done < total) err << "  " << Duration(static_cast<double>(total - done) / rate) << " left";
+  err << std::flush;
+}
+
+// Converts every job without an error yet, on `workers` threads; records each failure in its job.
+void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalette& palette,
+             const std::string& format, unsigned workers, std::ostream& err, bool progress) {
+  std::vector<Job*> todo;
+  for (Job& job : jobs) {
+    if (job.error.empty()) todo.push_back(&job);
+  }
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  std::mutex mutex;
+  std::condition_variable finished;
+  const auto work = [&] {
+    for (std::size_t i; (i = next++) < todo.size();) {
+      try {
+        Convert(*todo[i], container, palette, format);
+      } catch (const std::exception& e) {  // the file layer's, the encoders' and memory's errors
+        todo[i]->error = e.what();
+      }
+      if (++done == todo.size()) {
+        std::lock_guard lock(mutex);
+        finished.notify_all();
+      }
+    }
+  };
+  const Clock::time_point start = Clock::now();
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < std::min<std::size_t>(workers, todo.size()); ++t) threads.emplace_back(work);
+  {
+    std::unique_lock lock(mutex);
+    while (done < todo.size()) {
+      finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done == todo.size(); });
+      if (progress) DrawProgress(err, done, todo.size(), start);
+    }
+  }
+  for (std::thread& t : threads) t.join();
+  if (progress) err << "\r\x1b[K" << std::flush;
+}
+
+void RunConvert(const ConvertOptions& options, CliContext& context) {
+  const Clock::time_point start = Clock::now();
+  TPalette palette;
+  if (!ExportPalette(options.colormap, palette)) return context.Fail(options.colormap, "Cannot read the colormap");
+  TWildCardMask mask;
+  mask.SetMask(options.mask);
+
+  std::vector<Job> jobs;
+  std::string container_path;
+  const fs::path source = NativePath(options.source);
+  std::error_code error;
+  try {
+    if (fs::is_directory(source, error)) {
+      jobs = TexturesInFolder(source, mask);
+    } else {
+      const auto container = OpenContainer(options.source);
+      container_path = container->FullName();
+      jobs = TexturesInContainer(*container, mask);
+    }
+  } catch (const std::exception& e) {
+    return context.Fail(options.source, e.what());
+  }
+
+  const fs::path out = NativePath(options.out);
+  AssignTargets(jobs, out, "." + options.format);
+  MakeFolders(jobs);
+  const unsigned workers = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  RunJobs(jobs, container_path, palette, options.format, workers, context.err, StderrIsTerminal(context.err));
+
+  std::size_t failed = 0;
+  for (const Job& job : jobs) {
+    if (job.error.empty()) continue;
+    context.Fail(job.name, job.error);
+    ++failed;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, "%.2f", seconds);
+  context.out << jobs.size() - failed << " of " << jobs.size() << " textures converted to " << options.out << " as "
+              << options.format << " in " << elapsed << " s, " << failed << " failed\n";
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand(
+      "convert", "Save every texture of a folder (searched recursively) or a container as a picture");
+  auto options = std::make_shared<ConvertOptions>();
+  command->add_option("--format", options->format, "png (the default), bmp or jpg")
+      ->check(CLI::IsMember({"png", "bmp", "jpg"}));
+  command->add_option("--mask", options->mask, "Only textures whose file names match, e.g. \"wall*;*door*\"");
+  command->add_option("--colormap", options->colormap,
+                      "Colour the pictures with a colormap's palette and light table, as export does");
+  command->add_option("--jobs", options->jobs, "Textures converted at once (default: one per processor)")
+      ->check(CLI::Range(1u, 256u));
+  command->add_option("SOURCE", options->source, "A folder, or a .gob or .goo container")->required();
+  command->add_option("OUTDIR", options->out, "Folder to write the pictures into, under their own paths")
+      ->required();
+  command->callback([&context, options] { RunConvert(*options, context); });
+}
