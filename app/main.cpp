@@ -1,13 +1,18 @@
-// The desktop program.
+// The desktop program. It takes no command-line arguments of its own.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/start_up.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName("Tallowmere");
-  QMainWindow window;
-  window.setWindowTitle("Tallowmere");
-  window.resize(722, 561);
-  window.show();
-  return QApplication::exec();
+  InitialiseUnits();
+  int result = 0;
+  {
+    QApplication application(argc, argv);
+    InitialiseApplication();
+    TForms forms = CreateForms();
+    forms.Form1->show();
+    result = QApplication::exec();
+  }
+  FinaliseUnits();
+  return result;
 }

@@ -1,0 +1,31 @@
+#include "app/start_up.h"
+
+#include <QCoreApplication>
+
+#include "app/container_settings.h"
+#include "platform/guarded_call.h"
+#include "platform/message_dialogs.h"
+#include "vfs/container_cache.h"
+
+void InitialiseUnits() {
+  CreateContainerCache();
+  LoadContainerSettings();
+}
+
+void InitialiseApplication() {
+  QCoreApplication::setApplicationName("Tallowmere");
+  InstallMessageBoxHandler();
+}
+
+TForms CreateForms() {
+  TForms forms;
+  forms.Form1 = std::make_unique<TForm1>();
+  if (!ContainerSettingsProblem().empty()) ShowMessage(ContainerSettingsProblem());
+  forms.Options = std::make_unique<TOptions>();
+  RunGuarded([&forms] { forms.Options->FormCreate(); });
+  return forms;
+}
+
+void FinaliseUnits() {
+  DestroyContainerCache();
+}
