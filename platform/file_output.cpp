@@ -104,6 +104,33 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
 
 #else
 
+namespace {
+
+// A device or a pipe (/dev/null, /dev/stdout, a fifo) is written into as it is: renaming a file
+// over it would replace the device itself.
+void WriteInPlace(const std::string& path, const std::string& target, std::span<const std::uint8_t> bytes,
+                  CreateFailure on_create_failure) {
+  int fd;
+  do {
+    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) FailCreate(path, errno, on_create_failure);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      const int error = wrote < 0 ? errno : ENOSPC;
+      ::close(fd);
+      FailWrite(error);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (::close(fd) != 0 && errno != EINTR) FailWrite(errno);
+}
+
+}  // namespace
+
 void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
                          CreateFailure on_create_failure) {
   // Write through a symbolic link to the file it names, as opening the link for writing would.
@@ -118,6 +145,10 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
 
   struct stat old_info;
   const bool replacing = ::stat(target.c_str(), &old_info) == 0;
+  if (replacing && !S_ISREG(old_info.st_mode) && !S_ISDIR(old_info.st_mode)) {
+    WriteInPlace(path, target, bytes, on_create_failure);
+    return;
+  }
   if (replacing) {
     if (S_ISDIR(old_info.st_mode)) FailCreate(path, EISDIR, on_create_failure);
     // Renaming would replace a read-only file too; refuse it as opening it for writing would.

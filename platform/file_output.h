@@ -15,5 +15,6 @@ enum class CreateFailure {
 // Writes `bytes` as the new content of `path`. An existing file is replaced without asking, but only
 // when the new content is complete; on any failure the old file is untouched and the temporary file
 // is removed. An existing target that may not be written (read-only) is refused as access denied.
+// A device or pipe (/dev/null, a fifo) is written into directly, since renaming would replace it.
 void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
                          CreateFailure on_create_failure = CreateFailure::kInOutError);

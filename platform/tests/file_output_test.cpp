@@ -117,6 +117,14 @@ TEST(ReplaceFileContentsTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_THAT(FilesIn(dir.Path()), testing::ElementsAre("out.bin"));
 }
 
+// Devices are written into, never replaced: /dev/full reports a full disk and stays a device.
+TEST(ReplaceFileContentsTest, ADeviceIsWrittenIntoNotReplaced) {
+  ReplaceFileContents("/dev/null", Bytes{1, 2, 3});
+  EXPECT_EQ(CodeOf([] { ReplaceFileContents("/dev/full", Bytes(100, 1)); }), 101);  // Disk full
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST(ReplaceFileContentsTest, WritesThroughASymbolicLink) {
   fixture::TempDir dir;
   const std::string target = dir.Write("real.bin", kOld);
