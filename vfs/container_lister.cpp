@@ -1,6 +1,7 @@
 #include "vfs/container_lister.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QStyle>
 #include <QTreeWidget>
@@ -36,6 +37,7 @@ TContainerLister::TContainerLister(QListWidget& list_box) : list_box_(&list_box)
 
 TContainerLister::TContainerLister(QTreeWidget& list_view) : list_view_(&list_view) {
   list_view_->setRootIsDecorated(false);
+  list_view_->header()->setStretchLastSection(false);
 }
 
 void TContainerLister::SetContainer(TContainerFile* container) {

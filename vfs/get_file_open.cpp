@@ -68,8 +68,15 @@ TGetFileOpen::TGetFileOpen(QWidget* parent)
   connect(&BNOpen, &QPushButton::clicked, this, Guarded([this] { BNOpenClick(); }));
   connect(&BNCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(&CBFilter, &QComboBox::activated, this, Guarded([this] { CBFilterChange(); }));
-  connect(&DirList, &QListWidget::itemClicked, this, Guarded([this] { DirListClick(); }));
-  connect(&DirList, &QListWidget::itemDoubleClicked, this, Guarded([this] { DirListDblClick(); }));
+  // The handlers work on the current item: the one clicked.
+  connect(&DirList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    DirList.setCurrentItem(item);
+    RunGuarded([this] { DirListClick(); });
+  });
+  connect(&DirList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    DirList.setCurrentItem(item);
+    RunGuarded([this] { DirListDblClick(); });
+  });
   connect(&BNDirUp, &QToolButton::clicked, this, Guarded([this] { BNDirUpClick(); }));
   // The form sees key presses before its controls do.
   DirList.installEventFilter(this);
