@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <QCoreApplication>
+#include <clocale>
 
 #include "app/container_settings.h"
 #include "platform/guarded_call.h"
@@ -13,6 +14,8 @@ void InitialiseUnits() {
 }
 
 void InitialiseApplication() {
+  // The application object hands the user's locale to the C library; numbers keep their point.
+  std::setlocale(LC_NUMERIC, "C");
   QCoreApplication::setApplicationName("Tallowmere");
   InstallMessageBoxHandler();
 }
