@@ -3,25 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <ostream>
+#include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "app/cli/commands.h"
 #include "app/cli/json.h"
+#include "app/cli/output_paths.h"
 #include "platform/errors.h"
+#include "platform/file_output.h"
 #include "vfs/open_container.h"
 #include "vfs/virtual_file.h"
 #include "vfs/wild_card_mask.h"
@@ -53,48 +49,8 @@ void CopyWhole(TFile& file, std::ostream& out) {
   }
 }
 
-fs::path NativePath(const std::string& utf8) {
-#ifdef _WIN32
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-#else
-  return fs::path(utf8);
-#endif
-}
-
-bool IsDriveLetter(std::string_view part) {
-  return part.size() >= 2 && part[1] == ':' &&
-         ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
-}
-
-// The parts of an entry name below the destination folder, or nothing when the name could land
-// outside it: an absolute name, a drive letter, a ".." part. A part of dots and blanks only is
-// refused too ("..." and ".. " are ".." to Windows); "." parts and empty parts are dropped.
-std::optional<std::vector<std::string>> PartsBelowDestination(std::string_view name) {
-  if (name.empty() || name.front() == '\\' || name.front() == '/' || IsDriveLetter(name)) {
-    return std::nullopt;
-  }
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
-    const std::string_view part = name.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part.find_first_not_of(". ") == std::string_view::npos &&
-        part.find("..") != std::string_view::npos) {
-      return std::nullopt;
-    }
-    const fs::path native = NativePath(std::string(part));
-    if (IsDriveLetter(part) || native.has_root_path() || native.has_root_name()) {
-      return std::nullopt;
-    }
-    parts.emplace_back(part);
-  }
-  if (parts.empty()) return std::nullopt;
-  return parts;
-}
-
-// Writes one entry below `destination`, making its folders. A file cut short is removed.
+// Writes one entry below `destination`, making its folders. The file appears only when the whole
+// entry was read; an entry cut short leaves a file that was there before as it was.
 void ExtractEntry(TContainerFile& container, std::size_t position, const fs::path& target) {
   auto file = container.OpenFileByFI(container.FileInfo(position));
   std::error_code error;
@@ -103,27 +59,14 @@ void ExtractEntry(TContainerFile& container, std::size_t position, const fs::pat
     throw Exception("Cannot create folder " + target.parent_path().string() + ": " +
                     error.message());
   }
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) throw Exception("Cannot create file " + target.string());
-  try {
-    CopyWhole(*file, out);
-    out.close();
-    if (!out) throw Exception("Cannot write file " + target.string());
-  } catch (...) {
-    out.close();
-    fs::remove(target, error);
-    throw;
-  }
+  std::ostringstream bytes;
+  CopyWhole(*file, bytes);
   file->Close();
-}
-
-// Progress goes to the terminal only: never into a file or a pipe that a script reads.
-bool StderrIsTerminal(const std::ostream& err) {
-#ifdef _WIN32
-  return &err == &std::cerr && _isatty(_fileno(stderr));
-#else
-  return &err == &std::cerr && isatty(STDERR_FILENO);
-#endif
+  const std::string content = std::move(bytes).str();
+  const auto utf8 = target.u8string();
+  ReplaceFileContents(std::string(utf8.begin(), utf8.end()),
+                      std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
+                      CreateFailure::kCannotCreateFile);
 }
 
 // The name part of an entry: after its last "\".

@@ -183,6 +183,11 @@ TEST_F(CliContainerTest, ExtractReportsFailedEntriesAndGoesOn) {
   EXPECT_THAT(r.err, HasSubstr("blocker\\b: Cannot create folder"));
   EXPECT_FALSE(fs::exists(dir / "out/a"));  // a cut file is not left behind
   EXPECT_EQ(Text(fixture::ReadFileBytes(dir / "out/blocker")), "sh");
+
+  // Extracting again over an earlier file: an entry cut short leaves that file as it was.
+  dir.Write("out/a", std::string("earlier"));
+  RunCliWith({"extract", container, dest});
+  EXPECT_EQ(Text(fixture::ReadFileBytes(dir / "out/a")), "earlier");
 }
 
 TEST_F(CliContainerTest, ExtractFailsWhenContainerOrDestCannotBeUsed) {
