@@ -245,6 +245,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->Image1.Picture()->ScanLine(15)[31], std::uint8_t((31 + 45) % 256));
   }
 
+  void aLongNameIsShownWholeAndTheGroupDoesNotGrow() {
+    const std::string path =
+        WriteMat(std::string(120, 'f') + "/" + std::string(80, 'n') + ".mat", 8, 8);
+    const QRect label = form->Label14.geometry();
+    const QRect group = form->GroupBox1.geometry();
+    Open(path);
+    QCOMPARE(form->Label14.text(), Q(path));
+    QCOMPARE(form->Label14.geometry(), label);
+    QCOMPARE(form->GroupBox1.geometry(), group);
+  }
+
   void aCancelledOpenChangesNothing() {
     answers->CancelFileDialog();
     form->OpenMAT1.trigger();
