@@ -50,15 +50,15 @@ const EditBox kEditBoxes[] = {
     {&TForm1::Edit1, "Edit1", "0.0", "X offset of the insertion point", 8, kEditRow1, 40},
     {&TForm1::Edit2, "Edit2", "0.0", "Y offset of the insertion point", 57, kEditRow1, 40},
     {&TForm1::Edit3, "Edit3", "0.0", "Z offset of the insertion point", 110, kEditRow1, 40},
-    {&TForm1::Edit4, "Edit4", "0", "always seems to equal 0", 160, kEditRow1, 40},
-    {&TForm1::Edit5, "Edit5", "1", "width of sprite (float)", 213, kEditRow1, 40},
-    {&TForm1::Edit6, "Edit6", "1", "height of sprite (float)", 266, kEditRow1, 40},
+    {&TForm1::Edit4, "Edit4", "0", "always seems to equal 0", 156, kEditRow1, 40},
+    {&TForm1::Edit5, "Edit5", "1", "width of sprite (float)", 209, kEditRow1, 40},
+    {&TForm1::Edit6, "Edit6", "1", "height of sprite (float)", 262, kEditRow1, 40},
     {&TForm1::Edit7, "Edit7", "4", "geometry mode ? (always = 4, except in twinkle.spr where = 3)",
      8, kEditRow2, 40},
     {&TForm1::Edit8, "Edit8", "0", "lighting mode ? (integer, seems to always = 0)", 57, kEditRow2,
      40},
     {&TForm1::Edit9, "Edit9", "0", "texture mode ? (seems to always = 0)", 110, kEditRow2, 40},
-    {&TForm1::Edit10, "Edit10", "0.0", "light intensity of sprite above surroundings (float)", 160,
+    {&TForm1::Edit10, "Edit10", "0.0", "light intensity of sprite above surroundings (float)", 156,
      kEditRow2, 52},
 };
 
@@ -198,9 +198,9 @@ void TForm1::createSpriteGroup() {
   GroupBox2.setTitle("Sprite Info");
   GroupBox2.setGeometry(8, 136, 313, 105);
   AddCaption(GroupBox2, "xoff       yoff        zoff", 8, 16, 145);
-  AddCaption(GroupBox2, "type       width       height  ", 160, 16, 152);
+  AddCaption(GroupBox2, "type       width       height  ", 156, 16, 152);
   AddCaption(GroupBox2, "geo       light       tex  ", 8, 58, 145);
-  AddCaption(GroupBox2, "extralight  ", 160, 58, 100);
+  AddCaption(GroupBox2, "extralight  ", 156, 58, 100);
   for (const EditBox& edit : kEditBoxes) {
     QLineEdit& box = this->*edit.box;
     Name(box, edit.name);
