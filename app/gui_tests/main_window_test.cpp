@@ -106,6 +106,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(widget->geometry(), b.rect);
     }
     QCOMPARE(form->Image2.size(), QSize(25, 65));
+    QCOMPARE(form->Image2.pixmap().size(), QSize(23, 60));
     QCOMPARE(form->Image1.pos(), QPoint(2, 2));
     QCOMPARE(form->StatusBar1.height(), 19);
     QCOMPARE(form->windowTitle(), QString("Tallowmere"));
@@ -471,6 +472,12 @@ class MainWindowTest : public QObject {
   void exportingSavesThePictureAtItsOwnSize() {
     Open(WriteMat("mat/torch.mat", 64, 64));
     MoveTrackBarTo(4);
+    answers->CancelFileDialog();
+    answers->CancelFileDialog();
+    form->BMP1.trigger();
+    form->JPG1.trigger();
+    QCOMPARE(std::distance(fs::directory_iterator(dir->Path()), fs::directory_iterator()),
+             1);  // mat/
     const std::string bmp = *dir / "out.bmp";
     answers->ChooseFile(bmp);
     form->BMP1.trigger();
