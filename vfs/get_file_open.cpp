@@ -148,6 +148,8 @@ bool TGetFileOpen::Execute() {
 
 void TGetFileOpen::CloseContainer() {
   if (!container_) return;
+  // The items point into the container's directory: they go with it.
+  DirList.clear();
   FreeIfUnpinned(container_);
   container_.reset();
 }

@@ -234,6 +234,7 @@ class GetFileOpenTest : public QObject {
     QCOMPARE(QString::fromStdString(dialog.FileName()), QString::fromStdString(gob) + expected);
     QCOMPARE(answers->Dialogs(), std::vector<std::string>{"GetFileOpen"});
     QVERIFY(dialog.Container() == nullptr);
+    QCOMPARE(dialog.DirList.count(), 0);  // no item outlives the directory it points into
     QCOMPARE(dialog.CurrentDir(), std::string());
     QCOMPARE(dialog.CBFilter.currentIndex(), 0);  // follows the filter chosen in the open dialog
   }
