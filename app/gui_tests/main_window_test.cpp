@@ -230,7 +230,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->StatusText(), QString(kLoadMatStatus));
   }
 
-  // A bare name goes through the game file lookup into the Jedi Knight container.
+  // A bare name goes through the game file lookup into the Jedi Knight container. (The platform's
+  // dialog hands over full paths; the script hands over the bare name that the lookup serves.)
   void aBareNameIsFoundInsideTheResourceContainer() {
     const fs::path before = fs::current_path();
     fs::create_directories(*dir / "work");
