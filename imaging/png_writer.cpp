@@ -48,8 +48,10 @@ std::vector<std::uint8_t> CompressPng(const TBitmap8& bitmap) {
   if (!png) throw Exception("PNG error: out of memory");
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(state.jump)) {
+    // Destroying clears `info`, so the message is chosen first.
+    const std::string message = info ? state.message : std::string("out of memory");
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    throw Exception("PNG error: " + (info ? state.message : std::string("out of memory")));
+    throw Exception("PNG error: " + message);
   }
   png_set_write_fn(png, &out, OnWrite, OnFlush);
   // Indexed pictures compress best unfiltered; a fast setting keeps batch conversion quick while

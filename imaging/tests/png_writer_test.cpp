@@ -93,7 +93,8 @@ TEST(PngWriterTest, AnEmptyPictureIsAPngError) {
     CompressPng(*bitmap);
     FAIL() << "compressed";
   } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("PNG error: ", 0), 0u) << e.what();
+    // libpng's own reason, not a made-up shortage of memory.
+    EXPECT_EQ(std::string(e.what()), "PNG error: Invalid IHDR data");
   }
   EXPECT_THROW(CompressPng(TBitmap8()), Exception);
 }
