@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "imaging/image_source.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/palette.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
+#include "testing/small_disk.h"
 
 namespace {
 
@@ -75,5 +78,75 @@ TEST(SavePictureTest, OtherNamesAreRefusedAndNothingIsWritten) {
   }
   EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
+
+std::string MessageOfSave(const TBitmap8& bitmap, const std::string& path) {
+  try {
+    SavePicture(bitmap, path);
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "saved";
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+#ifndef _WIN32
+TEST(SavePictureTest, AReadOnlyFolderKeepsTheOldPictures) {
+  fixture::TempDir dir;
+  const auto bitmap = StripeSource().GetBitmap();
+  for (const char* name : {"old.bmp", "old.png", "old.jpg"})
+    dir.Write(std::string("box/") + name, "old");
+  fs::permissions(dir / "box", fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir.Path(), fs::perms::others_exec, fs::perm_options::add);
+  for (const char* name : {"old.bmp", "old.png", "old.jpg", "new.bmp", "new.png", "new.jpg"}) {
+    const std::string path = dir / (std::string("box/") + name);
+    fixture::Unprivileged as_user;
+    EXPECT_EQ(MessageOfSave(*bitmap, path), "Cannot create file " + path);
+  }
+  for (const char* name : {"old.bmp", "old.png", "old.jpg"}) {
+    EXPECT_EQ(fixture::ReadFileBytes(dir / (std::string("box/") + name)), fixture::BytesOf("old"))
+        << name;
+  }
+  EXPECT_EQ(FilesIn(dir / "box"), (std::vector<std::string>{"old.bmp", "old.jpg", "old.png"}));
+}
+
+// A name with a picture's extension that links to /dev/full: the device is written into and the
+// failure reads as a full disk, for every kind of picture.
+TEST(SavePictureTest, DevFullIsAFullDisk) {
+  fixture::TempDir dir;
+  const auto bitmap = StripeSource().GetBitmap();
+  for (const char* name : {"full.bmp", "full.png", "full.jpg"}) {
+    fs::create_symlink("/dev/full", dir / name);
+    EXPECT_EQ(MessageOfSave(*bitmap, dir / name), "Disk full") << name;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(SavePictureTest, AFullDiskKeepsTheOldPicturesAndLeavesNoTemporaryFile) {
+  fixture::TempDir dir;
+  fs::create_directories(dir / "disk");
+  std::string why_not;
+  const auto disk = fixture::SmallDisk::Mount(dir / "disk", 64 * 1024, why_not);
+  if (!disk) GTEST_SKIP() << why_not;
+  const auto bitmap = StripeSource().GetBitmap();
+  for (const char* name : {"old.bmp", "old.png", "old.jpg"})
+    dir.Write(std::string("disk/") + name, "old");
+  disk->Fill("filler");
+  for (const char* name : {"old.bmp", "old.png", "old.jpg"}) {
+    const std::string path = dir / (std::string("disk/") + name);
+    EXPECT_EQ(MessageOfSave(*bitmap, path), "Disk full") << name;
+    EXPECT_EQ(fixture::ReadFileBytes(path), fixture::BytesOf("old")) << name;
+  }
+  EXPECT_EQ(FilesIn(dir / "disk"),
+            (std::vector<std::string>{"filler", "old.bmp", "old.jpg", "old.png"}));
+}
+#endif
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/core/sprite_sizing.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
+#include "testing/small_disk.h"
 
 namespace {
 
@@ -127,6 +128,25 @@ TEST(WriteSpriteFileTest, ReadOnlyFolderIsRefusedAndTheOldFileKept) {
   }
   EXPECT_EQ(fixture::ReadFileBytes(path), fixture::Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "box"), fs::directory_iterator()), 1);
+}
+
+// A device is written into: /dev/full stays a device and the failure reads as a full disk.
+TEST(WriteSpriteFileTest, DevFullIsAFullDisk) {
+  EXPECT_EQ(CodeOfWrite("/dev/full"), io_code::kDiskFull);
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(WriteSpriteFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  fixture::TempDir dir;
+  fs::create_directories(dir / "disk");
+  std::string why_not;
+  const auto disk = fixture::SmallDisk::Mount(dir / "disk", 64 * 1024, why_not);
+  if (!disk) GTEST_SKIP() << why_not;
+  const std::string path = dir.Write("disk/torch.spr", "keep me");
+  disk->Fill("filler");
+  EXPECT_EQ(CodeOfWrite(path), io_code::kDiskFull);
+  EXPECT_EQ(fixture::ReadFileBytes(path), fixture::Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "disk"), fs::directory_iterator()), 2);
 }
 #endif
 

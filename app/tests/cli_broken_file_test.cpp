@@ -1,0 +1,514 @@
+// tallowmere-cli as a user runs it, on damaged files made here: textures and containers cut at
+// every field boundary, absurd counts and sizes, names without their zero byte, a folder where a
+// file belongs, a file that may not be read, and saving where saving cannot work. Every case runs
+// the built program as a child process under a 1 GiB address-space limit and a time limit, and must
+// end by itself with its defined exit status and message, or with its defined picture.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "testing/child_process.h"
+#include "testing/fixtures.h"
+#include "testing/small_disk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+
+constexpr const char* kCli = TALLOWMERE_CLI;
+
+// A picture as a BMP file holds it: size and palette indices, top row first.
+struct Picture {
+  int width = -1;
+  int height = -1;
+  std::vector<std::uint8_t> pixels;
+};
+
+Picture ReadBmp(const std::string& path) {
+  const Bytes bmp = fixture::ReadFileBytes(path);
+  Picture picture;
+  if (bmp.size() < 1078 || bmp[0] != 'B' || bmp[1] != 'M') return picture;
+  picture.width = static_cast<int>(GetLE32Signed(bmp.data() + 18));
+  picture.height = static_cast<int>(GetLE32Signed(bmp.data() + 22));
+  const std::size_t row_size = (static_cast<std::size_t>(picture.width) + 3) / 4 * 4;
+  if (bmp.size() != 1078 + row_size * static_cast<std::size_t>(picture.height)) return Picture{};
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* row = bmp.data() + 1078 + (picture.height - 1 - y) * row_size;
+    picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
+  }
+  return picture;
+}
+
+// The picture a texture MAT defines: width × height indices from `first_pixel` on, zero where the
+// file has ended.
+Picture TexturePicture(const Bytes& mat, int width, int height, std::size_t first_pixel) {
+  Picture picture{width, height, {}};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+    picture.pixels.push_back(first_pixel + i < mat.size() ? mat[first_pixel + i] : 0);
+  }
+  return picture;
+}
+
+Picture Filled(int width, int height, std::uint8_t index) {
+  return Picture{width, height,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, index)};
+}
+
+bool operator==(const Picture& a, const Picture& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+void PrintTo(const Picture& p, std::ostream* os) {
+  *os << p.width << " x " << p.height << " picture";
+}
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class BrokenFileTest : public testing::Test {
+ protected:
+  // Runs the program in the test's folder, with a settings store of its own.
+  fixture::ChildResult Cli(const std::vector<std::string>& args, bool unprivileged = false) {
+    fixture::ChildLimits limits;
+    limits.working_folder = dir_.Path();
+    limits.unprivileged = unprivileged;
+    limits.environment["XDG_CONFIG_HOME"] = dir_ / "config";
+    fixture::ChildResult result = fixture::RunChild(kCli, args, limits);
+    EXPECT_FALSE(result.timed_out) << "timed out";
+    EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal << "\n" << result.err;
+    return result;
+  }
+
+  // A case that must fail: exit status 1, the one line on standard error, nothing on standard
+  // output.
+  void ExpectFailure(const std::vector<std::string>& args, const std::string& message,
+                     bool unprivileged = false) {
+    const fixture::ChildResult result = Cli(args, unprivileged);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, message + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+
+  fixture::TempDir dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Textures
+
+// PatternMat(8, 8): the 76-byte header (kind at 8, record count 1 at 12), one 40-byte record, the
+// 24-byte image header at 116 (width at 116, height at 120), 64 pixel bytes from 140.
+struct MatCutCase {
+  std::size_t cut;
+  const char* info;  // what info says after "cut.mat: "
+  int width;         // the exported picture; -1 when there is none
+  int height;
+  bool colour;
+};
+
+TEST_F(BrokenFileTest, ATextureCutAtEveryFieldBoundaryGivesItsDefinedPictureOrMessage) {
+  const Bytes whole = fixture::PatternMat(8, 8);
+  ASSERT_EQ(whole.size(), 204u);
+  const MatCutCase cases[] = {
+      {0, "Not a MAT file", -1, -1, false},
+      {3, "Not a MAT file", -1, -1, false},
+      // The kind is missing and reads as 0: a colour MAT of index 0.
+      {4, "colour, 64 x 64 pixels", 64, 64, true},
+      {8, "colour, 64 x 64 pixels", 64, 64, true},
+      // A texture whose record count is missing: its image header would be at 76, past the end.
+      {12, "texture, 0 x 0 pixels", 0, 0, false},
+      {16, "texture, 0 x 0 pixels", 0, 0, false},
+      {76, "texture, 0 x 0 pixels", 0, 0, false},
+      {116, "texture, 0 x 0 pixels", 0, 0, false},
+      {120, "texture, 8 x 0 pixels", 8, 0, false},
+      // The pixels that are missing read as index 0.
+      {124, "texture, 8 x 8 pixels", 8, 8, false},
+      {140, "texture, 8 x 8 pixels", 8, 8, false},
+      {148, "texture, 8 x 8 pixels", 8, 8, false},
+      {203, "texture, 8 x 8 pixels", 8, 8, false},
+      {204, "texture, 8 x 8 pixels", 8, 8, false},
+  };
+  for (const MatCutCase& c : cases) {
+    SCOPED_TRACE("cut at " + std::to_string(c.cut));
+    const Bytes mat = Cut(whole, c.cut);
+    dir_.Write("cut.mat", mat);
+    fs::remove(dir_ / "cut.bmp");
+    const fixture::ChildResult info = Cli({"info", "cut.mat"});
+    const fixture::ChildResult exported = Cli({"export", "cut.mat", "cut.bmp"});
+    if (c.width < 0) {
+      EXPECT_EQ(info.exit_status, 1);
+      EXPECT_EQ(info.err, std::string("cut.mat: ") + c.info + "\n");
+      EXPECT_EQ(exported.exit_status, 1);
+      EXPECT_EQ(exported.err, std::string("cut.mat: ") + c.info + "\n");
+      EXPECT_FALSE(fs::exists(dir_ / "cut.bmp"));
+      continue;
+    }
+    EXPECT_EQ(info.exit_status, 0);
+    EXPECT_EQ(info.out, std::string("cut.mat: ") + c.info + "\n");
+    EXPECT_EQ(exported.exit_status, 0) << exported.err;
+    const Picture want = c.colour ? Filled(64, 64, 0) : TexturePicture(mat, c.width, c.height, 140);
+    EXPECT_EQ(ReadBmp(dir_ / "cut.bmp"), want);
+  }
+}
+
+TEST_F(BrokenFileTest, AColourMatCutShortHasIndexZero) {
+  const Bytes whole = fixture::ColourMat(9);  // the index at 80
+  const struct {
+    std::size_t cut;
+    std::uint8_t index;
+  } cases[] = {{76, 0}, {80, 0}, {81, 9}, {100, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cut at " + std::to_string(c.cut));
+    dir_.Write("colour.mat", Cut(whole, c.cut));
+    const fixture::ChildResult result = Cli({"export", "colour.mat", "colour.bmp"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(ReadBmp(dir_ / "colour.bmp"), Filled(64, 64, c.index));
+  }
+}
+
+// The record count places the image header at 76 + 40 × count, in 32-bit arithmetic.
+TEST_F(BrokenFileTest, RecordCountsOfZeroMinusOneAndTheLargestAreRead) {
+  const Bytes pixels = {1, 2, 3, 4, 5, 6};
+  const struct {
+    std::int32_t count;
+    const char* out;  // info's line, or nothing when info fails
+    const char* err;
+  } cases[] = {
+      {0, "count.mat: texture, 3 x 2 pixels\n", ""},
+      // 76 - 40 = 36, inside the header, where this file holds zeros.
+      {-1, "count.mat: texture, 0 x 0 pixels\n", ""},
+      // 76 + 40 × (2^31 - 1) wraps to 36 as well.
+      {0x7FFFFFFF, "count.mat: texture, 0 x 0 pixels\n", ""},
+      // Far past the end: an image header of zeros.
+      {50'000'000, "count.mat: texture, 0 x 0 pixels\n", ""},
+      // 76 + 40 × (2^31 - 2) wraps below zero: the seek is refused.
+      {0x7FFFFFFE, "", "count.mat: I/O error 22\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("record count " + std::to_string(c.count));
+    Bytes mat = fixture::TextureMat(3, 2, pixels, 0);
+    PutLE32(mat.data() + 12, static_cast<std::uint32_t>(c.count));
+    dir_.Write("count.mat", mat);
+    const fixture::ChildResult result = Cli({"info", "count.mat"});
+    EXPECT_EQ(result.exit_status, *c.err ? 1 : 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+  // Count 0: the pixels follow the header and its image header directly.
+  Bytes mat = fixture::TextureMat(3, 2, pixels, 0);
+  dir_.Write("count.mat", mat);
+  EXPECT_EQ(Cli({"export", "count.mat", "count.bmp"}).exit_status, 0);
+  EXPECT_EQ(ReadBmp(dir_ / "count.bmp"), TexturePicture(mat, 3, 2, 100));
+}
+
+TEST_F(BrokenFileTest, PicturesOfZeroPixelsASide) {
+  dir_.Write("empty.mat", fixture::TextureMat(0, 0, {}));
+  const fixture::ChildResult info = Cli({"info", "empty.mat"});
+  EXPECT_EQ(info.out, "empty.mat: texture, 0 x 0 pixels\n");
+
+  // A BMP can hold no pixels; PNG and JPEG cannot, and say so, writing nothing.
+  EXPECT_EQ(Cli({"export", "empty.mat", "empty.bmp"}).exit_status, 0);
+  EXPECT_EQ(ReadBmp(dir_ / "empty.bmp"), Filled(0, 0, 0));
+  ExpectFailure({"export", "empty.mat", "empty.png"}, "empty.png: PNG error: Invalid IHDR data");
+  const fixture::ChildResult jpeg = Cli({"export", "empty.mat", "empty.jpg"});
+  EXPECT_EQ(jpeg.exit_status, 1);
+  EXPECT_TRUE(jpeg.err.starts_with("empty.jpg: JPEG error #")) << jpeg.err;
+  EXPECT_FALSE(fs::exists(dir_ / "empty.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "empty.jpg"));
+
+  dir_.Write("tall.mat", fixture::TextureMat(0, 65535, {}));
+  EXPECT_EQ(Cli({"info", "tall.mat"}).out, "tall.mat: texture, 0 x 65535 pixels\n");
+  EXPECT_EQ(Cli({"export", "tall.mat", "tall.bmp"}).exit_status, 0);
+  EXPECT_EQ(ReadBmp(dir_ / "tall.bmp"), Filled(0, 65535, 0));
+}
+
+TEST_F(BrokenFileTest, PicturesOf65535PixelsASide) {
+  const Bytes pixels = {7, 8, 9};
+  // A few pixels short of a wide picture: the rest is index 0.
+  const Bytes wide = fixture::TextureMat(65535, 2, pixels);
+  dir_.Write("wide.mat", wide);
+  EXPECT_EQ(Cli({"info", "wide.mat"}).out, "wide.mat: texture, 65535 x 2 pixels\n");
+  EXPECT_EQ(Cli({"export", "wide.mat", "wide.bmp"}).exit_status, 0);
+  EXPECT_EQ(ReadBmp(dir_ / "wide.bmp"), TexturePicture(wide, 65535, 2, 140));
+  const fixture::ChildResult png = Cli({"export", "wide.mat", "wide.png"});
+  EXPECT_EQ(png.exit_status, 0) << png.err;
+
+  const Bytes tall = fixture::TextureMat(1, 65535, pixels);
+  dir_.Write("tall.mat", tall);
+  EXPECT_EQ(Cli({"export", "tall.mat", "tall.bmp"}).exit_status, 0);
+  EXPECT_EQ(ReadBmp(dir_ / "tall.bmp"), TexturePicture(tall, 1, 65535, 140));
+
+  // 65535 × 256 lacks just under 16 MiB: still a picture, almost all of it index 0.
+  const Bytes large = fixture::TextureMat(65535, 256, pixels);
+  dir_.Write("large.mat", large);
+  EXPECT_EQ(Cli({"export", "large.mat", "large.bmp"}).exit_status, 0);
+  EXPECT_EQ(ReadBmp(dir_ / "large.bmp"), TexturePicture(large, 65535, 256, 140));
+
+  // A header that claims 4 GiB of pixels in a file of a few bytes is refused before any is read.
+  dir_.Write("huge.mat", fixture::TextureMat(65535, 65535, pixels));
+  ExpectFailure(
+      {"info", "huge.mat"},
+      "huge.mat: MAT file is cut short: a 65535 x 65535 texture needs 4294836225 bytes, the "
+      "file holds 3");
+  ExpectFailure(
+      {"export", "huge.mat", "huge.png"},
+      "huge.mat: MAT file is cut short: a 65535 x 65535 texture needs 4294836225 bytes, the "
+      "file holds 3");
+  EXPECT_FALSE(fs::exists(dir_ / "huge.png"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Containers
+
+// Two entries: the header (magic, two words, the count at 12), records at 16 and 152 (offset,
+// size, 128-byte name), data from 288.
+Bytes TwoEntryGob() {
+  return fixture::Gob2(
+      {{"mat\\a.mat", fixture::BytesOf("abcd")}, {"b.pcx", fixture::BytesOf("XYZ")}});
+}
+
+struct GobCutCase {
+  std::size_t cut;
+  int ls_status;
+  const char* ls_out;
+  const char* ls_err;
+  const char* cat_err;  // of cat on "cut.gob>b.pcx"; empty when it gives XYZ
+};
+
+TEST_F(BrokenFileTest, AContainerCutAtEveryFieldBoundaryListsTheCompleteEntries) {
+  const Bytes whole = TwoEntryGob();
+  ASSERT_EQ(whole.size(), 295u);
+  const GobCutCase cases[] = {
+      {0, 1, "", "cut.gob: cut.gob is not a container\n",
+       "cut.gob>b.pcx: cut.gob is not a container\n"},
+      {3, 1, "", "cut.gob: cut.gob is not a container\n",
+       "cut.gob>b.pcx: cut.gob is not a container\n"},
+      // A directory that ends before its count holds the entries that are complete.
+      {4, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      {12, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      {14, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      {16, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      {20, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      {24, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      {151, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      {152, 0, "[mat]\n", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      {287, 0, "[mat]\n", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      // All records, the data cut short: the entry cannot be read whole.
+      {288, 0, "[mat]\nb.pcx\t3\n", "", "cut.gob>b.pcx: Read beyond end of file\n"},
+      {293, 0, "[mat]\nb.pcx\t3\n", "", "cut.gob>b.pcx: Read beyond end of file\n"},
+      {295, 0, "[mat]\nb.pcx\t3\n", "", ""},
+  };
+  for (const GobCutCase& c : cases) {
+    SCOPED_TRACE("cut at " + std::to_string(c.cut));
+    dir_.Write("cut.gob", Cut(whole, c.cut));
+    const fixture::ChildResult ls = Cli({"ls", "cut.gob"});
+    EXPECT_EQ(ls.exit_status, c.ls_status);
+    EXPECT_EQ(ls.out, c.ls_out);
+    EXPECT_EQ(ls.err, c.ls_err);
+    const fixture::ChildResult cat = Cli({"cat", "cut.gob>b.pcx"});
+    EXPECT_EQ(cat.exit_status, *c.cat_err ? 1 : 0);
+    EXPECT_EQ(cat.err, c.cat_err);
+    if (!*c.cat_err) {
+      EXPECT_EQ(cat.out, "XYZ");
+    }
+  }
+}
+
+TEST_F(BrokenFileTest, EntryCountsOfZeroMinusOneAndTheLargest) {
+  const std::vector<fixture::GobRecord> records = {{288, 4, "mat\\a.mat"}, {292, 3, "b.pcx"}};
+  const Bytes data = fixture::BytesOf("abcdXYZ");
+  const struct {
+    std::int32_t count;
+    const char* out;
+  } cases[] = {
+      {0, ""},
+      {-1, ""},
+      // The count is believed only as far as the file holds records.
+      {0x7FFFFFFF, "[mat]\nb.pcx\t3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("entry count " + std::to_string(c.count));
+    dir_.Write("count.gob", fixture::Gob2Raw("GOB ", c.count, records, data));
+    const fixture::ChildResult result = Cli({"ls", "count.gob"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+  }
+  const fixture::ChildResult cat = Cli({"cat", "count.gob>MAT\\A.MAT"});
+  EXPECT_EQ(cat.exit_status, 0) << cat.err;
+  EXPECT_EQ(cat.out, "abcd");
+}
+
+TEST_F(BrokenFileTest, EntriesThatLieOutsideTheContainer) {
+  const Bytes data = fixture::BytesOf("data");
+  dir_.Write("odd.gob", fixture::Gob2Raw("GOB ", 4,
+                                         {{-5, 4, "negative.bin"},
+                                          {152 + 3 * 136, 0x7FFFFFFF, "huge.bin"},
+                                          {100000, 4, "past.bin"},
+                                          {152 + 3 * 136, -1, "minus.bin"}},
+                                         data));
+  EXPECT_EQ(Cli({"ls", "odd.gob"}).out,
+            "negative.bin\t4\nhuge.bin\t2147483647\npast.bin\t4\nminus.bin\t-1\n");
+  ExpectFailure({"cat", "odd.gob>negative.bin"}, "odd.gob>negative.bin: I/O error 22");
+  ExpectFailure({"cat", "odd.gob>past.bin"}, "odd.gob>past.bin: Read beyond end of file");
+  ExpectFailure({"cat", "odd.gob>minus.bin"}, "odd.gob>minus.bin: Invalid size -1");
+  // Standard output already holds what could be read when the end comes.
+  const fixture::ChildResult huge = Cli({"cat", "odd.gob>huge.bin"});
+  EXPECT_EQ(huge.exit_status, 1);
+  EXPECT_EQ(huge.err, "odd.gob>huge.bin: Read beyond end of file\n");
+
+  const fixture::ChildResult extract = Cli({"extract", "odd.gob", "out"});
+  EXPECT_EQ(extract.exit_status, 1);
+  EXPECT_EQ(
+      extract.err,
+      "negative.bin: I/O error 22\nhuge.bin: Read beyond end of file\npast.bin: Read beyond end of "
+      "file\nminus.bin: Invalid size -1\n");
+  EXPECT_EQ(extract.out, "0 of 4 files extracted to out, 0 refused, 4 failed\n");
+  EXPECT_TRUE(!fs::exists(dir_ / "out") || FilesIn(dir_ / "out").empty());
+}
+
+TEST_F(BrokenFileTest, NamesWithoutTheirZeroByteAreAll128Characters) {
+  const std::string name(128, 'n');
+  dir_.Write("long.gob", fixture::Gob2({{name, fixture::BytesOf("data")}}));
+  EXPECT_EQ(Cli({"ls", "long.gob"}).out, name + "\t4\n");
+  const fixture::ChildResult cat = Cli({"cat", "long.gob>" + name});
+  EXPECT_EQ(cat.exit_status, 0);
+  EXPECT_EQ(cat.out, "data");
+  ExpectFailure({"cat", "long.gob>" + name + "n"},
+                "long.gob>" + name + "n: File not found: " + name + "n");
+
+  // A name that runs into the next record's bytes is cut at 128 as well, and the next record is
+  // read from its own place.
+  const std::string folder_name = std::string(124, 'f') + "\\a.b";
+  dir_.Write("two.gob",
+             fixture::Gob2({{folder_name, fixture::BytesOf("1")}, {"c.d", fixture::BytesOf("2")}}));
+  EXPECT_EQ(Cli({"ls", "two.gob"}).out, "[" + std::string(124, 'f') + "]\nc.d\t1\n");
+  EXPECT_EQ(Cli({"ls", "two.gob", std::string(124, 'f')}).out, "a.b\t1\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A folder where a file belongs, and a file that may not be read
+
+TEST_F(BrokenFileTest, AFolderWhereAFileBelongs) {
+  fs::create_directories(dir_ / "folder.mat");
+  fs::create_directories(dir_ / "folder.gob");
+  fs::create_directories(dir_ / "folder.bmp");
+  fs::create_directories(dir_ / "folder.spr");
+  dir_.Write("a.mat", fixture::PatternMat(4, 4));
+  dir_.Write("a.gob", TwoEntryGob());
+
+  ExpectFailure({"info", "folder.mat"}, "folder.mat: Can't find file anywhere: folder.mat");
+  ExpectFailure({"cat", "folder.mat"}, "folder.mat: File access denied");
+  ExpectFailure({"ls", "folder.gob"}, "folder.gob: folder.gob not found");
+  ExpectFailure({"cat", "folder.gob>a.mat"}, "folder.gob>a.mat: folder.gob not found");
+  ExpectFailure({"export", "a.mat", "folder.bmp"}, "folder.bmp: Cannot create file folder.bmp");
+  ExpectFailure({"sprite", "a.mat", "folder.spr"}, "folder.spr: File access denied");
+
+  // extract: a file where a folder has to be made.
+  dir_.Write("out/mat", std::string("a file"));
+  const fixture::ChildResult extract = Cli({"extract", "a.gob", "out"});
+  EXPECT_EQ(extract.exit_status, 1);
+  EXPECT_TRUE(extract.err.starts_with("mat\\a.mat: Cannot create folder ")) << extract.err;
+  EXPECT_EQ(extract.out, "1 of 2 files extracted to out, 0 refused, 1 failed\n");
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "out/mat"), fixture::BytesOf("a file"));
+}
+
+TEST_F(BrokenFileTest, AFileThatMayNotBeRead) {
+  dir_.Write("locked.mat", fixture::PatternMat(4, 4));
+  dir_.Write("locked.gob", TwoEntryGob());
+  dir_.Write("locked.goo", TwoEntryGob());
+  dir_.Write("locked.cmp", Bytes(17216, 1));
+  dir_.Write("a.mat", fixture::PatternMat(4, 4));
+  for (const char* name : {"locked.mat", "locked.gob", "locked.goo", "locked.cmp"}) {
+    fixture::RemoveAllPermissions(dir_ / name);
+  }
+  constexpr bool kUnprivileged = true;
+  ExpectFailure({"info", "locked.mat"}, "locked.mat: File access denied", kUnprivileged);
+  ExpectFailure({"export", "locked.mat", "out.bmp"}, "locked.mat: File access denied",
+                kUnprivileged);
+  // A ".gob" whose first bytes cannot be read is no container; a ".goo" is opened and fails.
+  ExpectFailure({"ls", "locked.gob"}, "locked.gob: locked.gob is not a container", kUnprivileged);
+  ExpectFailure({"ls", "locked.goo"}, "locked.goo: File access denied", kUnprivileged);
+  ExpectFailure({"cat", "locked.goo>b.pcx"}, "locked.goo>b.pcx: File access denied", kUnprivileged);
+  ExpectFailure({"export", "--colormap", "locked.cmp", "a.mat", "out.bmp"},
+                "locked.cmp: Cannot read the colormap", kUnprivileged);
+  EXPECT_FALSE(fs::exists(dir_ / "out.bmp"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving where saving cannot work: the old file stays as it was and the message says why.
+
+TEST_F(BrokenFileTest, SavingIntoAReadOnlyFolderKeepsTheOldFiles) {
+  dir_.Write("a.mat", fixture::PatternMat(4, 4));
+  dir_.Write("ro/keep.bmp", std::string("old picture"));
+  dir_.Write("ro/keep.spr", std::string("old sprite"));
+  fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  constexpr bool kUnprivileged = true;
+  for (const char* picture : {"ro/keep.bmp", "ro/new.png", "ro/new.jpg"}) {
+    ExpectFailure({"export", "a.mat", picture},
+                  std::string(picture) + ": Cannot create file " + picture, kUnprivileged);
+  }
+  ExpectFailure({"sprite", "a.mat", "ro/keep.spr"}, "ro/keep.spr: File access denied",
+                kUnprivileged);
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "ro/keep.bmp"), fixture::BytesOf("old picture"));
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "ro/keep.spr"), fixture::BytesOf("old sprite"));
+  EXPECT_EQ(FilesIn(dir_ / "ro"), (std::vector<std::string>{"keep.bmp", "keep.spr"}));
+}
+
+TEST_F(BrokenFileTest, SavingOntoDevFullSaysDiskFull) {
+  dir_.Write("a.mat", fixture::PatternMat(4, 4));
+  // A picture name must carry its kind; a link gives /dev/full one.
+  for (const char* picture : {"full.bmp", "full.png", "full.jpg"}) {
+    fs::create_symlink("/dev/full", dir_ / picture);
+    ExpectFailure({"export", "a.mat", picture}, std::string(picture) + ": Disk full");
+  }
+  ExpectFailure({"sprite", "a.mat", "/dev/full"}, "/dev/full: Disk full");
+  struct stat info;
+  ASSERT_EQ(::stat("/dev/full", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(BrokenFileTest, SavingOntoAFullDiskKeepsTheOldFiles) {
+  fs::create_directories(dir_ / "disk");
+  std::string why_not;
+  const auto disk = fixture::SmallDisk::Mount(dir_ / "disk", 256 * 1024, why_not);
+  if (!disk) GTEST_SKIP() << why_not;
+  dir_.Write("a.mat", fixture::PatternMat(64, 64));
+  dir_.Write("disk/keep.bmp", std::string("old picture"));
+  dir_.Write("disk/keep.png", std::string("old png"));
+  dir_.Write("disk/keep.jpg", std::string("old jpeg"));
+  dir_.Write("disk/keep.spr", std::string("old sprite"));
+  disk->Fill("filler");
+
+  for (const char* picture : {"disk/keep.bmp", "disk/keep.png", "disk/keep.jpg"}) {
+    ExpectFailure({"export", "a.mat", picture}, std::string(picture) + ": Disk full");
+  }
+  ExpectFailure({"sprite", "a.mat", "disk/keep.spr"}, "disk/keep.spr: Disk full");
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "disk/keep.bmp"), fixture::BytesOf("old picture"));
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "disk/keep.png"), fixture::BytesOf("old png"));
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "disk/keep.jpg"), fixture::BytesOf("old jpeg"));
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "disk/keep.spr"), fixture::BytesOf("old sprite"));
+  // No temporary file is left behind to fill the disk further.
+  EXPECT_EQ(FilesIn(dir_ / "disk"),
+            (std::vector<std::string>{"filler", "keep.bmp", "keep.jpg", "keep.png", "keep.spr"}));
+}
+
+}  // namespace
