@@ -1,7 +1,5 @@
 #include "imaging/image_source.h"
 
-#include <vector>
-
 #include "platform/byte_order.h"
 
 void TImageSource::SetPalette(const TPalette& palette) {
@@ -33,18 +31,15 @@ void TImageSource::WriteBitmapHeader(TMemoryStream& stream) const {
 
 std::unique_ptr<TBitmap8> TImageSource::GetBitmap() {
   const std::size_t row_size = TBitmap8::RowSize(info_.width);
-  // Padding bytes beyond the width are never written by ReadRow and stay zero.
-  std::vector<std::uint8_t> row(row_size);
-
   TMemoryStream stream;
   WriteBitmapHeader(stream);
   const std::size_t pixels_start = stream.Position();
+  // Sized at once and zeroed, so the padding bytes beyond the width are zero.
   stream.SetSize(pixels_start + row_size * info_.height);
-  // Rows arrive top first; a bottom-up BMP stores the top row last.
+  // Rows arrive top first; a bottom-up BMP stores the top row last. Each row is read straight into
+  // its place in the image, the only full copy of the picture.
   for (std::size_t k = 0; k < info_.height; ++k) {
-    ReadRow(row.data());
-    stream.SetPosition(pixels_start + (info_.height - 1 - k) * row_size);
-    stream.Write(row.data(), row_size);
+    ReadRow(stream.MutableData() + pixels_start + (info_.height - 1 - k) * row_size);
   }
   stream.SetPosition(0);
 

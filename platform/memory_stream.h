@@ -18,6 +18,8 @@ class TMemoryStream {
   void SetSize(std::size_t size) { bytes_.resize(size); }
 
   const std::uint8_t* Data() const { return bytes_.data(); }
+  // The bytes in place, for a writer that fills a part of the stream it has sized already.
+  std::uint8_t* MutableData() { return bytes_.data(); }
 
   // Hands the bytes over and leaves the stream empty.
   std::vector<std::uint8_t> TakeBytes();
