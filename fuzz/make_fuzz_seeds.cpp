@@ -1,0 +1,129 @@
+// Writes the fuzzers' seed corpora: make_fuzz_seeds FOLDER makes FOLDER/<fuzzer>/ with a few small
+// valid and damaged files for each, built by the same writers the tests use.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/fixtures.h"
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+
+namespace {
+
+void WriteSeeds(const fs::path& folder, const std::vector<Bytes>& seeds) {
+  fs::create_directories(folder);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    fixture::WriteFileBytes((folder / ("seed-" + std::to_string(i))).string(), seeds[i]);
+  }
+}
+
+std::vector<Bytes> Texts(const std::vector<std::string>& texts) {
+  std::vector<Bytes> out;
+  for (const std::string& text : texts) out.push_back(fixture::BytesOf(text));
+  return out;
+}
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+  bytes.resize(std::min(bytes.size(), size));
+  return bytes;
+}
+
+std::vector<Bytes> MatSeeds() {
+  const Bytes pixels(15, 9);
+  Bytes lower = fixture::PatternMat(4, 4);
+  lower[0] = 'm';
+  return {
+      fixture::ColourMat(7),
+      fixture::PatternMat(8, 8),
+      fixture::PatternMat(64, 2),
+      fixture::TextureMat(5, 3, pixels),
+      fixture::TextureMat(5, 3, pixels, 3),
+      fixture::TextureMat(65536 + 4, 2, pixels),
+      fixture::TextureMat(0, 0, {}),
+      fixture::TextureMat(65535, 1, pixels),
+      fixture::TextureMat(4, 4, pixels, -1),
+      fixture::TextureMat(16, 16, pixels),  // cut short
+      Cut(fixture::PatternMat(8, 8), 90),
+      Cut(fixture::ColourMat(3), 78),
+      lower,
+  };
+}
+
+std::vector<Bytes> GobSeeds() {
+  const Bytes mat = fixture::PatternMat(4, 4);
+  const std::string long_name(128, 'n');
+  const Bytes tail(40, 0xAB);
+  return {
+      fixture::Gob2({{"mat\\a.mat", mat},
+                     {"mat\\b.mat", fixture::ColourMat(2)},
+                     {"3do\\mat\\c.mat", mat},
+                     {"d.pcx", fixture::BytesOf("PCX")}}),
+      fixture::Gob2({{"misc\\cmp\\dflt.cmp", Bytes(100, 1)}, {"MISC\\CMP\\DFLT.CMP", Bytes(3, 2)}}),
+      fixture::Gob2({}),
+      fixture::Gob2Raw("GOB ", -1, {{16, 4, "x.mat"}}, tail),
+      fixture::Gob2Raw("GOB ", 0x7FFFFFFF, {{0, 16, "a\\b.mat"}, {152, 40, "c:d.mat"}}, tail),
+      fixture::Gob2Raw("GOB ", 2, {{-5, 4, "neg.mat"}, {0x7FFFFFF0, 0x7FFFFFFF, "far\\away.mat"}},
+                       tail),
+      fixture::Gob2Raw("GOB ", 1, {{16, 1000, long_name}}, tail),
+      fixture::Gob2Raw("GOB ", 2, {{16, 8, "x>y\\z.mat"}, {16, 8, "\\\\lead\\x"}}, tail),
+      fixture::Gob2Raw("GOB", 1, {{16, 4, "a.mat"}}),
+      Cut(fixture::Gob2({{"mat\\a.mat", mat}, {"mat\\b.mat", mat}}), 16 + 136 + 60),
+      Cut(fixture::Gob2({{"a.mat", mat}}), 14),
+  };
+}
+
+std::vector<Bytes> ColormapSeeds() {
+  // 64 bytes of header, the palette, 64 tables of 256.
+  Bytes colormap(64 + 768 + 64 * 256);
+  for (std::size_t i = 0; i < colormap.size(); ++i)
+    colormap[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  return {colormap, Cut(colormap, 64 + 768), Cut(colormap, 16960 + 100), Cut(colormap, 100),
+          Bytes(16)};
+}
+
+std::vector<Bytes> MaskSeeds() {
+  return Texts({
+      "*.cmp;*.gob;*.goo\nRES2.GOB\nres2.gob\na.mat\na.cmp",
+      "*.*\nabc\na.b",
+      "*.mat\na.mat.mat\nA.MAT",
+      "AB?\nAB\nABC\nABCD",
+      "*?\na\nab\n",
+      "**\nanything",
+      "*\n",
+      "\n\nx",
+      ";a;;b;\na\nb\n",
+      "m?t\\*\\*.m?t\nmat\\wall\\a.mat",
+  });
+}
+
+std::vector<Bytes> CompoundNameSeeds() {
+  return Texts({
+      "C:\\Res\\Res2.gob>mat\\wall.mat\n.bmp",
+      "C:\\Res\\Res2.gob>wall\n.bmp",
+      "C:\\Res\\Res2.gob\n.bmp",
+      "D:\\tex\\wall.mat\n.bmp",
+      "/home/user/jk/res2.gob>3do\\mat\\a.b.mat\n.png",
+      "a>b>c.d\n.jpg",
+      "noext\n",
+      ".hidden\n.x",
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+    return 2;
+  }
+  const fs::path root = argv[1];
+  WriteSeeds(root / "mat_fuzzer", MatSeeds());
+  WriteSeeds(root / "gob2_fuzzer", GobSeeds());
+  WriteSeeds(root / "colormap_fuzzer", ColormapSeeds());
+  WriteSeeds(root / "wild_card_mask_fuzzer", MaskSeeds());
+  WriteSeeds(root / "compound_name_fuzzer", CompoundNameSeeds());
+  return 0;
+}
