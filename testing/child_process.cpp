@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -46,10 +47,19 @@ std::string ReadWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// In the child, between fork and exec: only plain system calls, then exec or _exit.
-[[noreturn]] void StartChild(const std::string& program, const std::vector<std::string>& args,
-                             const ChildLimits& limits, const std::string& out_path,
-                             const std::string& err_path) {
+// Says on the child's standard error why it could not start, and ends it.
+[[noreturn]] void ChildFails(const char* step) {
+  const std::string text =
+      std::string("cannot start the child: ") + step + ": " + std::strerror(errno) + "\n";
+  (void)!::write(2, text.data(), text.size());
+  ::_exit(127);
+}
+
+// In the child, between fork and exec. The program was opened before the fork, so an unprivileged
+// child runs it even from a folder that only the test's user may enter.
+[[noreturn]] void StartChild(int program, const std::string& program_name,
+                             const std::vector<std::string>& args, const ChildLimits& limits,
+                             const std::string& out_path, const std::string& err_path) {
   const int in = ::open("/dev/null", O_RDONLY);
   const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -59,22 +69,25 @@ std::string ReadWhole(const std::string& path) {
   }
   if (limits.address_space_bytes != 0 && AddressSpaceLimitApplies()) {
     const rlimit limit{limits.address_space_bytes, limits.address_space_bytes};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ChildFails("setrlimit");
   }
   if (limits.unprivileged && ::geteuid() == 0) {
     constexpr uid_t kNobody = 65534;
     constexpr gid_t kNogroup = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0)
-      ::_exit(126);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+      ChildFails("setuid");
+    }
   }
   for (const auto& [name, value] : limits.environment) ::setenv(name.c_str(), value.c_str(), 1);
-  if (!limits.working_folder.empty() && ::chdir(limits.working_folder.c_str()) != 0) ::_exit(126);
+  if (!limits.working_folder.empty() && ::chdir(limits.working_folder.c_str()) != 0) {
+    ChildFails("chdir");
+  }
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
+  argv.push_back(const_cast<char*>(program_name.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
-  ::_exit(127);
+  ::fexecve(program, argv.data(), environ);
+  ChildFails("exec");
 }
 
 }  // namespace
@@ -84,10 +97,13 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   TempDir capture;
   const std::string out_path = capture / "out";
   const std::string err_path = capture / "err";
+  const int program_file = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  if (program_file < 0) throw std::runtime_error("cannot open " + program);
   std::fflush(nullptr);
   const pid_t pid = ::fork();
+  if (pid == 0) StartChild(program_file, program, args, limits, out_path, err_path);
+  ::close(program_file);
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) StartChild(program, args, limits, out_path, err_path);
 
   ChildResult result;
   int status = 0;

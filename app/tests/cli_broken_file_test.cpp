@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,7 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::Bytes;
 
-constexpr const char* kCli = TALLOWMERE_CLI;
+// The program under test: the one this build made, unless TALLOWMERE_CLI names another.
+std::string CliProgram() {
+  const char* chosen = std::getenv("TALLOWMERE_CLI");
+  return chosen && *chosen ? chosen : TALLOWMERE_CLI;
+}
 
 // A picture as a BMP file holds it: size and palette indices, top row first.
 struct Picture {
@@ -90,7 +95,7 @@ class BrokenFileTest : public testing::Test {
     limits.working_folder = dir_.Path();
     limits.unprivileged = unprivileged;
     limits.environment["XDG_CONFIG_HOME"] = dir_ / "config";
-    fixture::ChildResult result = fixture::RunChild(kCli, args, limits);
+    fixture::ChildResult result = fixture::RunChild(CliProgram(), args, limits);
     EXPECT_FALSE(result.timed_out) << "timed out";
     EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal << "\n" << result.err;
     return result;
