@@ -388,6 +388,27 @@ TEST_F(BrokenFileTest, EntriesThatLieOutsideTheContainer) {
   EXPECT_TRUE(!fs::exists(dir_ / "out") || FilesIn(dir_ / "out").empty());
 }
 
+// convert goes on past every damaged texture, names each with its message, and converts the rest.
+TEST_F(BrokenFileTest, ConvertingAContainerOfDamagedTexturesConvertsTheSoundOnes) {
+  const Bytes sound = fixture::PatternMat(4, 4);
+  dir_.Write("mixed.gob",
+             fixture::Gob2({{"mat\\sound.mat", sound},
+                            {"mat\\cut.mat", Cut(sound, 150)},
+                            {"mat\\empty.mat", fixture::TextureMat(0, 0, {})},
+                            {"mat\\huge.mat", fixture::TextureMat(65535, 65535, Bytes{1})},
+                            {"mat\\text.mat", fixture::BytesOf("not a texture")}}));
+  const fixture::ChildResult result = Cli({"convert", "--format", "png", "mixed.gob", "out"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err,
+            "mat\\empty.mat: PNG error: Invalid IHDR data\n"
+            "mat\\huge.mat: MAT file is cut short: a 65535 x 65535 texture needs 4294836225 bytes, "
+            "the file holds 1\n"
+            "mat\\text.mat: Not a MAT file\n");
+  EXPECT_TRUE(result.out.starts_with("2 of 5 textures converted to out as png in ")) << result.out;
+  EXPECT_TRUE(result.out.ends_with(" s, 3 failed\n")) << result.out;
+  EXPECT_EQ(FilesIn(dir_ / "out/mat"), (std::vector<std::string>{"cut.png", "sound.png"}));
+}
+
 TEST_F(BrokenFileTest, NamesWithoutTheirZeroByteAreAll128Characters) {
   const std::string name(128, 'n');
   dir_.Write("long.gob", fixture::Gob2({{name, fixture::BytesOf("data")}}));
@@ -424,6 +445,10 @@ TEST_F(BrokenFileTest, AFolderWhereAFileBelongs) {
   ExpectFailure({"cat", "folder.gob>a.mat"}, "folder.gob>a.mat: folder.gob not found");
   ExpectFailure({"export", "a.mat", "folder.bmp"}, "folder.bmp: Cannot create file folder.bmp");
   ExpectFailure({"sprite", "a.mat", "folder.spr"}, "folder.spr: File access denied");
+  fs::create_directories(dir_ / "folder.cmp");
+  ExpectFailure({"export", "--colormap", "folder.cmp", "a.mat", "out.bmp"},
+                "folder.cmp: Cannot read the colormap");
+  EXPECT_FALSE(fs::exists(dir_ / "out.bmp"));
 
   // extract: a file where a folder has to be made.
   dir_.Write("out/mat", std::string("a file"));
