@@ -156,7 +156,7 @@ void OpenAndCheck(Open open, std::span<const std::uint8_t> in, const Entry& entr
   std::unique_ptr<TFile> file;
   try {
     file = open();
-  } catch (const EInOutError& error) {
+  } catch (const EInOutError&) {
     Expect(entry.offset < 0, "an entry at a valid offset failed to open");
     return;
   }
