@@ -2,10 +2,16 @@
 
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <new>
 #include <ostream>
 
 #include "app/cli/commands.h"
 #include "platform/errors.h"
+
+std::string ErrorText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";
+  return error.what();
+}
 
 void CliContext::Fail(const std::string& name, const std::string& message) {
   err << name << ": " << message << '\n';
@@ -37,14 +43,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     if (app.get_subcommands().empty()) {
       err << app.help("", CLI::AppFormatMode::Normal);
     } else {
-      err << "Usage: see 'tallowmere-cli " << app.get_subcommands().front()->get_name() << " --help'\n";
+      err << "Usage: see 'tallowmere-cli " << app.get_subcommands().front()->get_name()
+          << " --help'\n";
     }
     return 2;
-  } catch (const Exception& e) {
-    err << "tallowmere-cli: " << e.what() << '\n';
-    return 1;
   } catch (const std::exception& e) {
-    err << "tallowmere-cli: " << e.what() << '\n';
+    err << "tallowmere-cli: " << ErrorText(e) << '\n';
     return 1;
   }
   return context.status;

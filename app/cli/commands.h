@@ -2,6 +2,7 @@
 // subcommand whose callback does the work, writes to the streams and raises the exit status.
 #pragma once
 
+#include <exception>
 #include <iosfwd>
 #include <string>
 
@@ -17,6 +18,10 @@ struct CliContext {
   // Reports a failure of one file and marks the run as failed.
   void Fail(const std::string& name, const std::string& message);
 };
+
+// The message of an error as the companion prints it: its own text, "Out of memory" for a failed
+// allocation.
+std::string ErrorText(const std::exception& error);
 
 void AddInfoCommand(CLI::App& app, CliContext& context);
 void AddExportCommand(CLI::App& app, CliContext& context);

@@ -73,7 +73,8 @@ bool IsChosenTexture(const std::string& file_name, const TWildCardMask& mask) {
 std::vector<Job> TexturesInFolder(const fs::path& folder, const TWildCardMask& mask) {
   std::vector<Job> jobs;
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+  for (auto it = fs::recursive_directory_iterator(
+           folder, fs::directory_options::skip_permission_denied, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     std::error_code ignored;
     if (!it->is_regular_file(ignored)) continue;
@@ -133,13 +134,17 @@ void MakeFolders(std::vector<Job>& jobs) {
     if (it == made.end()) {
       std::error_code error;
       fs::create_directories(folder, error);
-      it = made.emplace(folder, error ? "Cannot create folder " + Utf8(folder) + ": " + error.message() : "").first;
+      it =
+          made.emplace(folder,
+                       error ? "Cannot create folder " + Utf8(folder) + ": " + error.message() : "")
+              .first;
     }
     job.error = it->second;
   }
 }
 
-void Convert(const Job& job, const std::string& container, const TPalette& palette, const std::string& format) {
+void Convert(const Job& job, const std::string& container, const TPalette& palette,
+             const std::string& format) {
   std::unique_ptr<TFile> file;
   if (container.empty()) {
     file = std::make_unique<TDiskFile>(job.disk_path);
@@ -172,9 +177,10 @@ void DrawProgress(std::ostream& err, std::size_t done, std::size_t total, Clock:
   const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
   const int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
   err << "\r\x1b[K[" << std::string(static_cast<std::size_t>(filled), '#')
-      << std::string(static_cast<std::size_t>(kWidth - filled), '-') << "] " << done << '/' << total << "  "
-      << static_cast<long>(rate + 0.5) << "/s";
-  if (rate > 0 && done < total) err << "  " << Duration(static_cast<double>(total - done) / rate) << " left";
+      << std::string(static_cast<std::size_t>(kWidth - filled), '-') << "] " << done << '/' << total
+      << "  " << static_cast<long>(rate + 0.5) << "/s";
+  if (rate > 0 && done < total)
+    err << "  " << Duration(static_cast<double>(total - done) / rate) << " left";
   err << std::flush;
 }
 
@@ -194,7 +200,7 @@ void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalett
       try {
         Convert(*todo[i], container, palette, format);
       } catch (const std::exception& e) {  // the file layer's, the encoders' and memory's errors
-        todo[i]->error = e.what();
+        todo[i]->error = ErrorText(e);
       }
       if (++done == todo.size()) {
         std::lock_guard lock(mutex);
@@ -204,7 +210,8 @@ void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalett
   };
   const Clock::time_point start = Clock::now();
   std::vector<std::thread> threads;
-  for (unsigned t = 0; t < std::min<std::size_t>(workers, todo.size()); ++t) threads.emplace_back(work);
+  for (unsigned t = 0; t < std::min<std::size_t>(workers, todo.size()); ++t)
+    threads.emplace_back(work);
   {
     std::unique_lock lock(mutex);
     while (done < todo.size()) {
@@ -219,7 +226,8 @@ void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalett
 void RunConvert(const ConvertOptions& options, CliContext& context) {
   const Clock::time_point start = Clock::now();
   TPalette palette;
-  if (!ExportPalette(options.colormap, palette)) return context.Fail(options.colormap, "Cannot read the colormap");
+  if (!ExportPalette(options.colormap, palette))
+    return context.Fail(options.colormap, "Cannot read the colormap");
   TWildCardMask mask;
   mask.SetMask(options.mask);
 
@@ -242,8 +250,10 @@ void RunConvert(const ConvertOptions& options, CliContext& context) {
   const fs::path out = NativePath(options.out);
   AssignTargets(jobs, out, "." + options.format);
   MakeFolders(jobs);
-  const unsigned workers = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  RunJobs(jobs, container_path, palette, options.format, workers, context.err, StderrIsTerminal(context.err));
+  const unsigned workers =
+      options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  RunJobs(jobs, container_path, palette, options.format, workers, context.err,
+          StderrIsTerminal(context.err));
 
   std::size_t failed = 0;
   for (const Job& job : jobs) {
@@ -254,25 +264,34 @@ void RunConvert(const ConvertOptions& options, CliContext& context) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   char elapsed[32];
   std::snprintf(elapsed, sizeof elapsed, "%.2f", seconds);
-  context.out << jobs.size() - failed << " of " << jobs.size() << " textures converted to " << options.out << " as "
-              << options.format << " in " << elapsed << " s, " << failed << " failed\n";
+  context.out << jobs.size() - failed << " of " << jobs.size() << " textures converted to "
+              << options.out << " as " << options.format << " in " << elapsed << " s, " << failed
+              << " failed\n";
 }
 
 }  // namespace
 
 void AddConvertCommand(CLI::App& app, CliContext& context) {
   auto* command = app.add_subcommand(
-      "convert", "Save every texture of a folder (searched recursively) or a container as a picture");
+      "convert",
+      "Save every texture of a folder (searched recursively) or a container as a picture");
   auto options = std::make_shared<ConvertOptions>();
   command->add_option("--format", options->format, "png (the default), bmp or jpg")
       ->check(CLI::IsMember({"png", "bmp", "jpg"}));
-  command->add_option("--mask", options->mask, "Only textures whose file names match, e.g. \"wall*;*door*\"");
-  command->add_option("--colormap", options->colormap,
-                      "Colour the pictures with a colormap's palette and light table, as export does");
-  command->add_option("--jobs", options->jobs, "Textures converted at once (default: one per processor)")
+  command->add_option("--mask", options->mask,
+                      "Only textures whose file names match, e.g. \"wall*;*door*\"");
+  command->add_option(
+      "--colormap", options->colormap,
+      "Colour the pictures with a colormap's palette and light table, as export does");
+  command
+      ->add_option("--jobs", options->jobs,
+                   "Textures converted at once (default: one per processor)")
       ->check(CLI::Range(1u, 256u));
-  command->add_option("SOURCE", options->source, "A folder, or a .gob or .goo container")->required();
-  command->add_option("OUTDIR", options->out, "Folder to write the pictures into, under their own paths")
+  command->add_option("SOURCE", options->source, "A folder, or a .gob or .goo container")
+      ->required();
+  command
+      ->add_option("OUTDIR", options->out,
+                   "Folder to write the pictures into, under their own paths")
       ->required();
   command->callback([&context, options] { RunConvert(*options, context); });
 }

@@ -278,6 +278,24 @@ TEST_F(BrokenFileTest, PicturesOf65535PixelsASide) {
   EXPECT_FALSE(fs::exists(dir_ / "huge.png"));
 }
 
+// A real texture too large for the memory the program may use ends with a plain message.
+TEST_F(BrokenFileTest, ATextureTooLargeForTheMemoryLimitSaysOutOfMemory) {
+  if (!fixture::AddressSpaceLimitApplies()) GTEST_SKIP() << "no address-space limit in this build";
+  // 10000 × 10000 pixels, the file holding all of them (a sparse file: no disk is used).
+  const std::string path = dir_.Write("big.mat", fixture::TextureMat(10000, 10000, Bytes{}));
+  fs::resize_file(path, fs::file_size(path) + 10000u * 10000u);
+  fixture::ChildLimits limits;
+  limits.working_folder = dir_.Path();
+  limits.environment["XDG_CONFIG_HOME"] = dir_ / "config";
+  limits.address_space_bytes = 128u << 20;  // the picture alone needs 100 MB more than the program
+  const fixture::ChildResult result =
+      fixture::RunChild(CliProgram(), {"export", "big.mat", "big.bmp"}, limits);
+  EXPECT_EQ(result.signal, 0) << result.err;
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "tallowmere-cli: Out of memory\n");
+  EXPECT_FALSE(fs::exists(dir_ / "big.bmp"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Containers
 
