@@ -20,7 +20,9 @@ void NoteDamaged(const char* key) {
 
 }  // namespace
 
-const std::string& ContainerSettingsProblem() { return Problem(); }
+const std::string& ContainerSettingsProblem() {
+  return Problem();
+}
 
 void LoadContainerSettings() {
   Problem().clear();

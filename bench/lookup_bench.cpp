@@ -33,14 +33,16 @@ struct World {
 
   World() {
     const fixture::Bytes texture = fixture::PatternMat(8, 8);
-    for (int i = 0; i < kDiskFiles; ++i) dir.Write((i % 2 ? "mat/" : "3do/mat/") + Name("disk", i), texture);
+    for (int i = 0; i < kDiskFiles; ++i)
+      dir.Write((i % 2 ? "mat/" : "3do/mat/") + Name("disk", i), texture);
     for (const char* stem : {"jk", "mots"}) {
       std::vector<fixture::GobEntry> entries;
       entries.reserve(kContainerEntries);
       for (int i = 0; i < kContainerEntries; ++i) {
         entries.push_back({(i % 2 ? "mat\\" : "3do\\mat\\") + Name(stem, i), {}});
       }
-      dir.Write(std::string("Resource/") + stem + (stem[0] == 'j' ? ".gob" : ".goo"), fixture::Gob2(entries));
+      dir.Write(std::string("Resource/") + stem + (stem[0] == 'j' ? ".gob" : ".goo"),
+                fixture::Gob2(entries));
     }
     JkResourcePath = dir / "Resource/jk.gob";
     MotsResourcePath = dir / "Resource/mots.goo";
@@ -48,9 +50,15 @@ struct World {
     for (int k = 0; k < kLookups; ++k) {
       const int spread = (k * 7919) % kContainerEntries;
       switch (k % 3) {
-        case 0: names.push_back(Name("disk", spread % kDiskFiles)); break;
-        case 1: names.push_back(Name("jk", spread)); break;
-        default: names.push_back(Name("mots", spread)); break;
+        case 0:
+          names.push_back(Name("disk", spread % kDiskFiles));
+          break;
+        case 1:
+          names.push_back(Name("jk", spread));
+          break;
+        default:
+          names.push_back(Name("mots", spread));
+          break;
       }
     }
     fs::current_path(dir.Path());
@@ -69,8 +77,9 @@ void BM_LocateGameFile10000(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& name : world.names) LocateGameFile(name)->Close();
   }
-  state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLookups,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_call"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kLookups,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LocateGameFile10000)->Unit(benchmark::kMillisecond);
 

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   const int count = argc > 2 ? std::atoi(argv[2]) : 2000;
   std::filesystem::create_directories(folder + "/bmp");
   std::vector<fixture::GobEntry> entries;
-  for (int i = 0; i < count; ++i) entries.push_back({"mat\\tex" + std::to_string(i) + ".mat", Texture(i)});
+  for (int i = 0; i < count; ++i)
+    entries.push_back({"mat\\tex" + std::to_string(i) + ".mat", Texture(i)});
   const std::string gob = folder + "/textures.gob";
   fixture::WriteFileBytes(gob, fixture::Gob2(entries));
 

@@ -12,9 +12,9 @@ namespace {
 // Header fields are signed 32-bit and unchecked: the record count may be anything, and the sum
 // wraps as 32-bit arithmetic does. A position that wraps below zero is refused by the seek.
 std::int32_t FirstImageOffset(std::int32_t record_count) {
-  const std::uint32_t offset = static_cast<std::uint32_t>(TMAT::kHeaderSize) +
-                               static_cast<std::uint32_t>(TMAT::kRecordSize) *
-                                   static_cast<std::uint32_t>(record_count);
+  const std::uint32_t offset =
+      static_cast<std::uint32_t>(TMAT::kHeaderSize) +
+      static_cast<std::uint32_t>(TMAT::kRecordSize) * static_cast<std::uint32_t>(record_count);
   return static_cast<std::int32_t>(offset);
 }
 
@@ -42,7 +42,8 @@ TMAT::TMAT(std::unique_ptr<TFile> file) : file_(std::move(file)) {
   // A cut-short file still gives its picture, zero where the bytes are missing, but a header that
   // claims far more than the file holds would cost gigabytes of nothing.
   const std::int64_t needed = std::int64_t{info_.width} * info_.height;
-  const std::int64_t available = std::max<std::int64_t>(0, std::int64_t{file_->Size()} - file_->Position());
+  const std::int64_t available =
+      std::max<std::int64_t>(0, std::int64_t{file_->Size()} - file_->Position());
   if (needed - available > kMaxMissingPixelBytes) {
     throw Exception("MAT file is cut short: a " + std::to_string(info_.width) + " x " +
                     std::to_string(info_.height) + " texture needs " + std::to_string(needed) +

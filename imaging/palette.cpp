@@ -25,18 +25,18 @@ constexpr TPalette MakeDefaultPalette() {
   TPalette p{};
   // The entries that pictures and level makers rely on.
   Put(p, 0, {0, 0, 0});
-  Ramp(p, 1, 5, {0, 255, 0}, {0, 59, 0});    // green, 255 down to 59 in steps of 49
-  Ramp(p, 6, 5, {255, 0, 0}, {59, 0, 0});    // red, the same steps
+  Ramp(p, 1, 5, {0, 255, 0}, {0, 59, 0});  // green, 255 down to 59 in steps of 49
+  Ramp(p, 6, 5, {255, 0, 0}, {59, 0, 0});  // red, the same steps
   Put(p, 16, {255, 255, 255});
   Put(p, 31, {0, 0, 255});
-  Ramp(p, 32, 32, {253, 253, 253}, {0, 0, 0});  // grey
+  Ramp(p, 32, 32, {253, 253, 253}, {0, 0, 0});                // grey
   for (int i = 192; i <= 254; ++i) Put(p, i, {255, 0, 255});  // the transparent magenta
   Put(p, 255, {255, 255, 255});
 
   // The rest is a general-purpose set of ramps, so that any texture shows recognisable shading.
-  Ramp(p, 11, 5, {0, 0, 255}, {0, 0, 59});         // blue, matching the green and red ramps
-  Ramp(p, 17, 7, {255, 255, 0}, {59, 59, 0});      // yellow
-  Ramp(p, 24, 7, {0, 255, 255}, {0, 59, 59});      // cyan
+  Ramp(p, 11, 5, {0, 0, 255}, {0, 0, 59});     // blue, matching the green and red ramps
+  Ramp(p, 17, 7, {255, 255, 0}, {59, 59, 0});  // yellow
+  Ramp(p, 24, 7, {0, 255, 255}, {0, 59, 59});  // cyan
   constexpr Rgb kHues[8] = {
       {230, 180, 130},  // sand
       {200, 120, 60},   // rust and brown

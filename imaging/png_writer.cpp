@@ -58,11 +58,13 @@ std::vector<std::uint8_t> CompressPng(const TBitmap8& bitmap) {
   // the files stay close to the smallest zlib makes of them.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()), static_cast<png_uint_32>(bitmap.Height()), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
+               static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   png_set_PLTE(png, info, palette, 256);
   png_write_info(png, info);
-  for (int y = 0; y < bitmap.Height(); ++y) png_write_row(png, const_cast<png_bytep>(bitmap.ScanLine(y)));
+  for (int y = 0; y < bitmap.Height(); ++y)
+    png_write_row(png, const_cast<png_bytep>(bitmap.ScanLine(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;

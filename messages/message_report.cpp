@@ -20,9 +20,13 @@ MessageLogHandler& LogHandler() {
 
 }  // namespace
 
-void SetMessageBoxHandler(MessageBoxHandler handler) { BoxHandler() = std::move(handler); }
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+  BoxHandler() = std::move(handler);
+}
 
-void SetMessageLogHandler(MessageLogHandler handler) { LogHandler() = std::move(handler); }
+void SetMessageLogHandler(MessageLogHandler handler) {
+  LogHandler() = std::move(handler);
+}
 
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   if (BoxHandler()) return BoxHandler()(text, caption, flags);

@@ -31,7 +31,8 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
 // is installed, sees each line.
 void AddMessage(const std::string& line);
 
-using MessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
+using MessageBoxHandler =
+    std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
 using MessageLogHandler = std::function<void(const std::string& line)>;
 
 // Installs the message box (an empty handler restores the default: the text on standard error).

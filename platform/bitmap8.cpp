@@ -27,7 +27,8 @@ void TBitmap8::LoadFromBmpImage(std::vector<std::uint8_t> image) {
   // Keep the image in the form that saving writes: exact size, 256 colours in use.
   image.resize(static_cast<std::size_t>(file_size));
   PutLE32(image.data() + 2, static_cast<std::uint32_t>(file_size));
-  PutLE32(image.data() + kFileHeaderSize + 20, static_cast<std::uint32_t>(file_size - kPixelOffset));
+  PutLE32(image.data() + kFileHeaderSize + 20,
+          static_cast<std::uint32_t>(file_size - kPixelOffset));
   PutLE32(image.data() + kFileHeaderSize + 32, 256);
 
   image_ = std::move(image);

@@ -32,7 +32,9 @@ class TBitmap8 {
   const std::uint8_t* ScanLine(int y) const;
 
   // Entry i: blue, green, red, 0.
-  const std::uint8_t* ColourTable() const { return image_.data() + kFileHeaderSize + kInfoHeaderSize; }
+  const std::uint8_t* ColourTable() const {
+    return image_.data() + kFileHeaderSize + kInfoHeaderSize;
+  }
 
   // The BMP file as saving writes it.
   const std::vector<std::uint8_t>& BmpFileBytes() const { return image_; }

@@ -13,12 +13,12 @@
 
 #include "platform/native_path.h"
 #else
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #endif
 
 namespace {
@@ -71,8 +71,8 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
     temp = native_path::Widen(TempNameIn(FolderOf(path)));
-    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
       FailCreate(path, static_cast<int>(GetLastError()), on_create_failure);
     }
@@ -108,8 +108,8 @@ namespace {
 
 // A device or a pipe (/dev/null, /dev/stdout, a fifo) is written into as it is: renaming a file
 // over it would replace the device itself.
-void WriteInPlace(const std::string& path, const std::string& target, std::span<const std::uint8_t> bytes,
-                  CreateFailure on_create_failure) {
+void WriteInPlace(const std::string& path, const std::string& target,
+                  std::span<const std::uint8_t> bytes, CreateFailure on_create_failure) {
   int fd;
   do {
     fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -152,7 +152,8 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
   if (replacing) {
     if (S_ISDIR(old_info.st_mode)) FailCreate(path, EISDIR, on_create_failure);
     // Renaming would replace a read-only file too; refuse it as opening it for writing would.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) FailCreate(path, errno, on_create_failure);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+      FailCreate(path, errno, on_create_failure);
   }
 
   std::string temp;

@@ -9,12 +9,14 @@
 
 enum class CreateFailure {
   kInOutError,       // every failure raises EInOutError ("File access denied", "Disk full", ...)
-  kCannotCreateFile  // failing to create raises "Cannot create file <path>"; later failures EInOutError
+  kCannotCreateFile  // failing to create raises "Cannot create file <path>"; later failures
+                     // EInOutError
 };
 
-// Writes `bytes` as the new content of `path`. An existing file is replaced without asking, but only
-// when the new content is complete; on any failure the old file is untouched and the temporary file
-// is removed. An existing target that may not be written (read-only) is refused as access denied.
-// A device or pipe (/dev/null, a fifo) is written into directly, since renaming would replace it.
+// Writes `bytes` as the new content of `path`. An existing file is replaced without asking, but
+// only when the new content is complete; on any failure the old file is untouched and the temporary
+// file is removed. An existing target that may not be written (read-only) is refused as access
+// denied. A device or pipe (/dev/null, a fifo) is written into directly, since renaming would
+// replace it.
 void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
                          CreateFailure on_create_failure = CreateFailure::kInOutError);

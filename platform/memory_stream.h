@@ -7,7 +7,8 @@
 
 class TMemoryStream {
  public:
-  // Writes at the position, growing the stream (with zero bytes) as needed, and moves past the data.
+  // Writes at the position, growing the stream (with zero bytes) as needed, and moves past the
+  // data.
   void Write(const void* data, std::size_t count);
 
   std::size_t Position() const { return position_; }

@@ -12,10 +12,10 @@
 
 #include "platform/native_path.h"
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace native_file {
@@ -143,7 +143,9 @@ int CodeFromSystemError(int error) {
 
 namespace {
 
-[[noreturn]] void RaiseError(int error) { throw EInOutError(CodeFromSystemError(error)); }
+[[noreturn]] void RaiseError(int error) {
+  throw EInOutError(CodeFromSystemError(error));
+}
 
 // A missing file in a missing folder reads as a missing folder, as Windows reports it.
 [[noreturn]] void RaiseOpenError(const std::string& path, int error) {

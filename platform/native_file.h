@@ -20,7 +20,8 @@ using Handle = int;
 // A folder is refused as the Windows file API refuses it: access denied.
 Handle OpenForReading(const std::string& path);
 
-// Reads up to `count` bytes starting at byte `offset`; returns the number read, 0 at or past the end.
+// Reads up to `count` bytes starting at byte `offset`; returns the number read, 0 at or past the
+// end.
 std::size_t ReadAt(Handle handle, std::int64_t offset, void* buffer, std::size_t count);
 
 std::int64_t SizeOf(Handle handle);

@@ -9,8 +9,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <vector>
 #include <unordered_map>
+#include <vector>
 #endif
 
 namespace {
@@ -53,7 +53,7 @@ struct Listing {
   ino_t inode = 0;
   dev_t device = 0;
   // Folded name to the entries' own names, in byte order (several may differ only in case).
-  std::unordered_map<std::string, std::vector<std::string>> names;
+  std::unordered_map<std::string, std::vector<std::string> > names;
 };
 
 class ListingCache {
@@ -76,8 +76,8 @@ class ListingCache {
   static constexpr std::size_t kMaxFolders = 256;
 
   static bool Same(const Listing& l, const struct stat& info) {
-    return l.inode == info.st_ino && l.device == info.st_dev && l.modified.tv_sec == info.st_mtim.tv_sec &&
-           l.modified.tv_nsec == info.st_mtim.tv_nsec;
+    return l.inode == info.st_ino && l.device == info.st_dev &&
+           l.modified.tv_sec == info.st_mtim.tv_sec && l.modified.tv_nsec == info.st_mtim.tv_nsec;
   }
 
   static Listing Read(const std::string& folder, const struct stat& info) {

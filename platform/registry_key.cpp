@@ -25,7 +25,8 @@ QStringList KeyParts(const std::string& path) {
 #ifndef _WIN32
 QString IniFileOf(const std::string& path) {
   QStringList parts = KeyParts(path);
-  if (!parts.isEmpty() && parts.front().compare("Software", Qt::CaseInsensitive) == 0) parts.pop_front();
+  if (!parts.isEmpty() && parts.front().compare("Software", Qt::CaseInsensitive) == 0)
+    parts.pop_front();
   QString folder = StoreFolderOverride().empty()
                        ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                        : QString::fromStdString(StoreFolderOverride());
@@ -39,9 +40,13 @@ QString IniFileOf(const std::string& path) {
 TRegistryKey::TRegistryKey() = default;
 TRegistryKey::~TRegistryKey() = default;
 
-void TRegistryKey::SetStoreFolder(const std::string& folder) { StoreFolderOverride() = folder; }
+void TRegistryKey::SetStoreFolder(const std::string& folder) {
+  StoreFolderOverride() = folder;
+}
 
-const std::string& TRegistryKey::StoreFolder() { return StoreFolderOverride(); }
+const std::string& TRegistryKey::StoreFolder() {
+  return StoreFolderOverride();
+}
 
 std::string TRegistryKey::StoreLocation(const std::string& path) {
 #ifdef _WIN32
@@ -56,10 +61,13 @@ bool TRegistryKey::OpenKey(const std::string& path, bool create) {
 #ifdef _WIN32
   const QStringList parts = KeyParts(path);
   if (!create) {
-    QSettings parent("HKEY_CURRENT_USER\\" + parts.mid(0, parts.size() - 1).join('\\'), QSettings::NativeFormat);
-    if (parts.isEmpty() || !parent.childGroups().contains(parts.back(), Qt::CaseInsensitive)) return false;
+    QSettings parent("HKEY_CURRENT_USER\\" + parts.mid(0, parts.size() - 1).join('\\'),
+                     QSettings::NativeFormat);
+    if (parts.isEmpty() || !parent.childGroups().contains(parts.back(), Qt::CaseInsensitive))
+      return false;
   }
-  settings_ = std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + parts.join('\\'), QSettings::NativeFormat);
+  settings_ = std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + parts.join('\\'),
+                                          QSettings::NativeFormat);
 #else
   const QString file = IniFileOf(path);
   if (!QFileInfo(file).isFile()) {

@@ -1,5 +1,5 @@
-// Writes the sample textures of samples/: a brick wall, a torch flame of odd width and a colour MAT.
-// Usage: make_samples FOLDER
+// Writes the sample textures of samples/: a brick wall, a torch flame of odd width and a colour
+// MAT. Usage: make_samples FOLDER
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -27,8 +27,10 @@ std::vector<std::uint8_t> Bricks(int width, int height) {
       const int course = y / 16;
       const int shifted = x + (course % 2) * 16;
       const bool mortar = y % 16 == 15 || shifted % 32 == 31;
-      const int shade = static_cast<int>(Noise(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 4) +
-                        (course % 3);
+      const int shade =
+          static_cast<int>(Noise(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) %
+                           4) +
+          (course % 3);
       pixels[static_cast<std::size_t>(y) * width + x] =
           static_cast<std::uint8_t>(mortar ? kGrey + 18 + shade % 3 : kRust + 3 + shade);
     }
@@ -49,7 +51,8 @@ std::vector<std::uint8_t> Flame(int width, int height) {
         continue;
       }
       const int heat = static_cast<int>((1.0 - d * d) * (0.4 + 0.6 * t) * 12.0);
-      pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(kFire + 13 - heat);
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          static_cast<std::uint8_t>(kFire + 13 - heat);
     }
   }
   return pixels;

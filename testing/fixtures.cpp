@@ -72,7 +72,9 @@ Bytes ColourMat(std::uint8_t colour_index) {
   return out;
 }
 
-Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes BytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 Bytes Gob2Raw(std::string_view magic, std::int32_t count, const std::vector<GobRecord>& records,
               std::span<const std::uint8_t> tail) {
@@ -109,7 +111,8 @@ TempDir::TempDir() {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = fs::temp_directory_path() / ("tallowmere-test-" + std::to_string(random()));
+    const fs::path candidate =
+        fs::temp_directory_path() / ("tallowmere-test-" + std::to_string(random()));
     if (fs::create_directory(candidate)) {
       path_ = candidate.string();
       return;
@@ -121,7 +124,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   // Tests take permissions away; give them back so that everything can be removed.
-  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ignored);
+  for (auto it = fs::recursive_directory_iterator(
+           path_, fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
@@ -141,7 +145,8 @@ std::string TempDir::Write(const std::string& relative, std::span<const std::uin
 }
 
 std::string TempDir::Write(const std::string& relative, const std::string& text) const {
-  return Write(relative, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return Write(relative,
+               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 Bytes ReadFileBytes(const std::string& path) {
@@ -152,7 +157,8 @@ Bytes ReadFileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 

@@ -25,7 +25,9 @@ std::size_t ExtensionStart(const std::string& flat) {
 
 }  // namespace
 
-std::string NamePartOf(std::string_view path) { return std::string(path.substr(NameStart(path))); }
+std::string NamePartOf(std::string_view path) {
+  return std::string(path.substr(NameStart(path)));
+}
 
 std::string ExtractCompoundExt(const std::string& name) {
   const std::string flat = FlattenCompound(name);
@@ -33,12 +35,15 @@ std::string ExtractCompoundExt(const std::string& name) {
   return dot == std::string::npos ? std::string() : flat.substr(dot);
 }
 
-std::string ExtractCompoundName(const std::string& name) { return NamePartOf(FlattenCompound(name)); }
+std::string ExtractCompoundName(const std::string& name) {
+  return NamePartOf(FlattenCompound(name));
+}
 
 std::string ChangeCompoundExt(const std::string& name, const std::string& extension) {
   std::string flat = FlattenCompound(name);
   const std::size_t dot = ExtensionStart(flat);
   flat = (dot == std::string::npos ? flat : flat.substr(0, dot)) + extension;
-  if (const auto at = name.find(kCompoundSeparator); at != std::string::npos) flat[at] = kCompoundSeparator;
+  if (const auto at = name.find(kCompoundSeparator); at != std::string::npos)
+    flat[at] = kCompoundSeparator;
   return flat;
 }

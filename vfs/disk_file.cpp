@@ -31,7 +31,9 @@ void TDiskFile::RequireOpen() const {
   if (!open_) throw EInOutError(io_code::kFileNotOpenForAccess);
 }
 
-std::string TDiskFile::BaseName() const { return NamePartOf(path_); }
+std::string TDiskFile::BaseName() const {
+  return NamePartOf(path_);
+}
 
 std::int32_t TDiskFile::ReadBlock(void* buffer, std::int32_t count) {
   RequireOpen();
@@ -75,7 +77,8 @@ std::int32_t TDiskFile::Size() {
   RequireOpen();
   const std::int64_t size = native_file::SizeOf(handle_);
   // Sizes are 32-bit in every format the system reads; a larger file reads as its first 2 GiB.
-  return static_cast<std::int32_t>(std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t TDiskFile::Position() {

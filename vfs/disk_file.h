@@ -34,7 +34,8 @@ class TDiskFile final : public TFile {
   std::int64_t position_ = 0;
 
   // Readers ask for small pieces (a header, one row of pixels); serving them from one larger read
-  // saves a system call per piece. The buffer holds the file's bytes [buffer_start_, +buffer_length_).
+  // saves a system call per piece. The buffer holds the file's bytes [buffer_start_,
+  // +buffer_length_).
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::int64_t buffer_start_ = 0;
   std::size_t buffer_length_ = 0;

@@ -71,7 +71,9 @@ const Row* RowFor(const std::string& name) {
 }
 
 // An existing disk file opens as itself, even where its name holds a ">" (allowed on Linux).
-std::unique_ptr<TFile> OpenDiskFile(const std::string& path) { return std::make_unique<TDiskFile>(path); }
+std::unique_ptr<TFile> OpenDiskFile(const std::string& path) {
+  return std::make_unique<TDiskFile>(path);
+}
 
 std::unique_ptr<TFile> TryStep(const Step& step, const std::string& name) {
   const std::string inner = step.prefix + name;

@@ -16,23 +16,31 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
 
 TSubFile::TSubFile(const std::string& container_path, const std::string& inner_name,
                    std::int32_t offset, std::int32_t size)
-    : offset_(offset),
-      size_(size),
-      full_name_(container_path + kCompoundSeparator + inner_name) {
+    : offset_(offset), size_(size), full_name_(container_path + kCompoundSeparator + inner_name) {
   container_file_ = OpenVirtualFile(container_path);
   container_file_->SeekTo(offset);
 }
 
-std::string TSubFile::BaseName() const { return ExtractCompoundName(full_name_); }
+std::string TSubFile::BaseName() const {
+  return ExtractCompoundName(full_name_);
+}
 
 std::int32_t TSubFile::ReadBlock(void* buffer, std::int32_t count) {
   return container_file_->ReadBlock(buffer, count);
 }
 
-std::int32_t TSubFile::WriteBlock(const void*, std::int32_t) { throw EAbstractError(); }
+std::int32_t TSubFile::WriteBlock(const void*, std::int32_t) {
+  throw EAbstractError();
+}
 
-std::int32_t TSubFile::Position() { return WrappingAdd(container_file_->Position(), -offset_); }
+std::int32_t TSubFile::Position() {
+  return WrappingAdd(container_file_->Position(), -offset_);
+}
 
-void TSubFile::SeekTo(std::int32_t position) { container_file_->SeekTo(WrappingAdd(offset_, position)); }
+void TSubFile::SeekTo(std::int32_t position) {
+  container_file_->SeekTo(WrappingAdd(offset_, position));
+}
 
-void TSubFile::Close() { container_file_->Close(); }
+void TSubFile::Close() {
+  container_file_->Close();
+}

@@ -64,9 +64,10 @@ void ExtractEntry(TContainerFile& container, std::size_t position, const fs::pat
   file->Close();
   const std::string content = std::move(bytes).str();
   const auto utf8 = target.u8string();
-  ReplaceFileContents(std::string(utf8.begin(), utf8.end()),
-                      std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
-                      CreateFailure::kCannotCreateFile);
+  ReplaceFileContents(
+      std::string(utf8.begin(), utf8.end()),
+      std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
+      CreateFailure::kCannotCreateFile);
 }
 
 // The name part of an entry: after its last "\".

@@ -8,10 +8,10 @@
 
 std::shared_ptr<ContainerPathOptions> AddContainerPathOptions(CLI::App& command) {
   auto options = std::make_shared<ContainerPathOptions>();
-  options->jk_option = command.add_option("--jk", options->jk,
-                                          "Jedi Knight resource container (.gob); default: the settings");
-  options->mots_option = command.add_option("--mots", options->mots,
-                                            "MotS resource container (.goo); default: the settings");
+  options->jk_option = command.add_option(
+      "--jk", options->jk, "Jedi Knight resource container (.gob); default: the settings");
+  options->mots_option = command.add_option(
+      "--mots", options->mots, "MotS resource container (.goo); default: the settings");
   return options;
 }
 

@@ -17,7 +17,8 @@ void AddFindCommand(CLI::App& app, CliContext& context) {
       "find", "Look a game file up as the window's open command does and print the name it opened");
   auto name = std::make_shared<std::string>();
   auto paths = AddContainerPathOptions(*command);
-  command->add_option("NAME", *name, "A file name: a path, or a bare name such as wall.mat")->required();
+  command->add_option("NAME", *name, "A file name: a path, or a bare name such as wall.mat")
+      ->required();
   command->callback([&context, name, paths] {
     UseContainerPaths(*paths, context);
     try {
@@ -33,7 +34,8 @@ void AddFindCommand(CLI::App& app, CliContext& context) {
 }
 
 void AddSettingsCommand(CLI::App& app, CliContext& context) {
-  auto* command = app.add_subcommand("settings", "Show where the settings live and the container paths");
+  auto* command =
+      app.add_subcommand("settings", "Show where the settings live and the container paths");
   command->callback([&context] {
     LoadContainerSettingsAtStart();
     const auto describe = [&](const char* what, const char* key) {

@@ -89,7 +89,9 @@ void AddSpriteCommand(CLI::App& app, CliContext& context) {
   command->add_option("--extralight", f.extralight,
                       "light intensity of sprite above surroundings (default 0.0)");
   auto paths = AddContainerPathOptions(*command);
-  command->add_option("NAME", options->name, "MAT file: a path, or a bare name found as the window finds it")
+  command
+      ->add_option("NAME", options->name,
+                   "MAT file: a path, or a bare name found as the window finds it")
       ->required();
   command->add_option("OUT", options->out, "Sprite file to write (replaced if it exists)")
       ->required();

@@ -31,7 +31,8 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
   auto json = std::make_shared<bool>(false);
   command->add_flag("--json", *json, "One JSON object per line");
   auto paths = AddContainerPathOptions(*command);
-  command->add_option("NAME", *names, "MAT files: paths, or bare names found as the window finds them")
+  command
+      ->add_option("NAME", *names, "MAT files: paths, or bare names found as the window finds them")
       ->required();
   command->callback([&context, names, json, paths] {
     UseContainerPaths(*paths, context);
@@ -65,10 +66,12 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
   auto out = std::make_shared<std::string>();
   auto colormap = std::make_shared<std::string>();
   auto paths = AddContainerPathOptions(*command);
-  command->add_option("--colormap", *colormap,
-                      "Colour the picture with a colormap's palette and light table, as the colormap "
-                      "chooser would (a path or container>inner\\path)");
-  command->add_option("NAME", *name, "MAT file: a path, or a bare name found as the window finds it")
+  command->add_option(
+      "--colormap", *colormap,
+      "Colour the picture with a colormap's palette and light table, as the colormap "
+      "chooser would (a path or container>inner\\path)");
+  command
+      ->add_option("NAME", *name, "MAT file: a path, or a bare name found as the window finds it")
       ->required();
   command->add_option("OUT", *out, "Picture to write (.bmp, .jpg, .jpeg or .png)")
       ->required()
@@ -76,7 +79,8 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
   command->callback([&context, name, out, colormap, paths] {
     UseContainerPaths(*paths, context);
     TPalette palette;
-    if (!ExportPalette(*colormap, palette)) return context.Fail(*colormap, "Cannot read the colormap");
+    if (!ExportPalette(*colormap, palette))
+      return context.Fail(*colormap, "Cannot read the colormap");
     std::unique_ptr<TBitmap8> bitmap;
     try {
       const auto texture = OpenTexture(*name);

@@ -16,7 +16,8 @@ using testing::HasSubstr;
 std::vector<std::string> FilesBelow(const std::string& folder) {
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder).generic_string());
+    if (entry.is_regular_file())
+      files.push_back(entry.path().lexically_relative(folder).generic_string());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -24,13 +25,15 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
 
 TEST(CliConvertTest, AContainersTexturesLandUnderTheirOwnPaths) {
   fixture::TempDir dir;
-  const std::string gob = dir.Write("res.gob", fixture::Gob2({{R"(mat\wall.mat)", fixture::PatternMat(8, 8)},
-                                                              {R"(3do\mat\Door.MAT)", fixture::PatternMat(5, 3)},
-                                                              {R"(misc\cmp\dflt.cmp)", Bytes(100, 1)},
-                                                              {"top.mat", fixture::ColourMat(31)}}));
+  const std::string gob =
+      dir.Write("res.gob", fixture::Gob2({{R"(mat\wall.mat)", fixture::PatternMat(8, 8)},
+                                          {R"(3do\mat\Door.MAT)", fixture::PatternMat(5, 3)},
+                                          {R"(misc\cmp\dflt.cmp)", Bytes(100, 1)},
+                                          {"top.mat", fixture::ColourMat(31)}}));
   const CliResult r = RunCliWith({"convert", gob, dir / "out"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(FilesBelow(dir / "out"), (std::vector<std::string>{"3do/mat/Door.png", "mat/wall.png", "top.png"}));
+  EXPECT_EQ(FilesBelow(dir / "out"),
+            (std::vector<std::string>{"3do/mat/Door.png", "mat/wall.png", "top.png"}));
   EXPECT_THAT(r.out, HasSubstr("3 of 3 textures converted to " + dir / "out" + " as png in "));
   EXPECT_THAT(r.out, HasSubstr(" s, 0 failed\n"));
   EXPECT_EQ(r.err, "");
@@ -45,9 +48,11 @@ TEST(CliConvertTest, GivesTheSamePicturesAsExport) {
     ASSERT_EQ(RunCliWith({"convert", "--format", format, dir / "src", out}).status, 0) << format;
     for (const char* texture : {"a", "deeper/B"}) {
       const std::string exported = dir / (std::string("exported.") + format);
-      const std::string source = dir / "src" + "/" + texture + (texture[0] == 'a' ? ".mat" : ".Mat");
+      const std::string source =
+          dir / "src" + "/" + texture + (texture[0] == 'a' ? ".mat" : ".Mat");
       ASSERT_EQ(RunCliWith({"export", source, exported}).status, 0);
-      EXPECT_EQ(fixture::ReadFileBytes(out + "/" + texture + "." + format), fixture::ReadFileBytes(exported))
+      EXPECT_EQ(fixture::ReadFileBytes(out + "/" + texture + "." + format),
+                fixture::ReadFileBytes(exported))
           << texture << " as " << format;
     }
   }
@@ -65,17 +70,19 @@ TEST(CliConvertTest, TheMaskChoosesByFileName) {
 
 TEST(CliConvertTest, FailuresAreNamedSkippedAndMakeTheExitStatusOne) {
   fixture::TempDir dir;
-  const std::string gob = dir.Write("res.gob", fixture::Gob2({{R"(mat\good.mat)", fixture::PatternMat(4, 4)},
-                                                              {R"(mat\bad.mat)", fixture::BytesOf("not a texture")},
-                                                              {R"(..\escape.mat)", fixture::PatternMat(4, 4)},
-                                                              {R"(MAT\GOOD.MAT)", fixture::PatternMat(4, 4)}}));
+  const std::string gob =
+      dir.Write("res.gob", fixture::Gob2({{R"(mat\good.mat)", fixture::PatternMat(4, 4)},
+                                          {R"(mat\bad.mat)", fixture::BytesOf("not a texture")},
+                                          {R"(..\escape.mat)", fixture::PatternMat(4, 4)},
+                                          {R"(MAT\GOOD.MAT)", fixture::PatternMat(4, 4)}}));
   const CliResult r = RunCliWith({"convert", gob, dir / "out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(FilesBelow(dir / "out"), (std::vector<std::string>{"mat/good.png"}));
   EXPECT_FALSE(fs::exists(dir / "escape.png"));
   EXPECT_THAT(r.err, HasSubstr(R"(mat\bad.mat: Not a MAT file)"));
   EXPECT_THAT(r.err, HasSubstr(R"(..\escape.mat: refused: the name would land outside )"));
-  EXPECT_THAT(r.err, HasSubstr(R"(MAT\GOOD.MAT: skipped: mat\good.mat is converted to the same picture)"));
+  EXPECT_THAT(r.err,
+              HasSubstr(R"(MAT\GOOD.MAT: skipped: mat\good.mat is converted to the same picture)"));
   EXPECT_THAT(r.out, HasSubstr("1 of 4 textures converted"));
   EXPECT_THAT(r.out, HasSubstr(", 3 failed\n"));
 }
@@ -93,7 +100,9 @@ TEST(CliConvertTest, ParallelRunsWriteWhatASerialRunWrites) {
   ASSERT_EQ(files.size(), 24u);
   EXPECT_EQ(FilesBelow(dir / "parallel"), files);
   for (const std::string& f : files) {
-    EXPECT_EQ(fixture::ReadFileBytes(dir / "parallel" + "/" + f), fixture::ReadFileBytes(dir / "serial" + "/" + f)) << f;
+    EXPECT_EQ(fixture::ReadFileBytes(dir / "parallel" + "/" + f),
+              fixture::ReadFileBytes(dir / "serial" + "/" + f))
+        << f;
   }
 }
 

@@ -22,8 +22,9 @@ class CliLookupTest : public testing::Test {
     cmp[64 + 21] = 1, cmp[64 + 22] = 2, cmp[64 + 23] = 3;
     std::fill(cmp.begin() + 16960, cmp.end(), 7);
     jk = dir.Write("jk/res2.gob", fixture::Gob2({{R"(mat\inside.mat)", fixture::PatternMat(5, 3)},
-                                                  {R"(misc\cmp\seven.cmp)", cmp}}));
-    mots = dir.Write("mots/jkmres.goo", fixture::Gob2({{R"(3do\mat\other.mat)", fixture::ColourMat(9)}}));
+                                                 {R"(misc\cmp\seven.cmp)", cmp}}));
+    mots = dir.Write("mots/jkmres.goo",
+                     fixture::Gob2({{R"(3do\mat\other.mat)", fixture::ColourMat(9)}}));
     TRegistryKey::SetStoreFolder(store.Path());
   }
   void TearDown() override {
@@ -45,16 +46,19 @@ class CliLookupTest : public testing::Test {
 TEST_F(CliLookupTest, FindPrintsTheNameItOpened) {
   CliResult r = RunCliWith({"find", "--jk", jk, "--mots", mots, "inside.mat"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, jk + R"(>mat\inside.mat)" "\n");
+  EXPECT_EQ(r.out, jk + R"(>mat\inside.mat)"
+                        "\n");
   r = RunCliWith({"find", "--jk", jk, "--mots", mots, "OTHER.MAT"});
-  EXPECT_EQ(r.out, mots + R"(>3do\mat\OTHER.MAT)" "\n");
+  EXPECT_EQ(r.out, mots + R"(>3do\mat\OTHER.MAT)"
+                          "\n");
 }
 
 TEST_F(CliLookupTest, FindTakesTheContainersFromTheSettings) {
   StoreSettings(jk, mots);
   CliResult r = RunCliWith({"find", "other.mat"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, mots + R"(>3do\mat\other.mat)" "\n");
+  EXPECT_EQ(r.out, mots + R"(>3do\mat\other.mat)"
+                          "\n");
   // An option given wins over the store.
   r = RunCliWith({"find", "--mots", "", "other.mat"});
   EXPECT_EQ(r.status, 1);
@@ -82,7 +86,8 @@ TEST_F(CliLookupTest, InfoAndExportFindTexturesInContainers) {
 
 TEST_F(CliLookupTest, ExportWithAColormapColoursThePicture) {
   const std::string cmp = jk + R"(>misc\cmp\seven.cmp)";
-  CliResult r = RunCliWith({"export", "--jk", jk, "--colormap", cmp, "inside.mat", dir / "lit.bmp"});
+  CliResult r =
+      RunCliWith({"export", "--jk", jk, "--colormap", cmp, "inside.mat", dir / "lit.bmp"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Bytes bmp = fixture::ReadFileBytes(dir / "lit.bmp");
   // Every entry takes entry 7's colour: blue, green, red.
@@ -92,7 +97,8 @@ TEST_F(CliLookupTest, ExportWithAColormapColoursThePicture) {
     EXPECT_EQ(bmp[54 + 4 * i + 2], 1) << i;
   }
 
-  r = RunCliWith({"export", "--jk", jk, "--colormap", dir / "absent.cmp", "inside.mat", dir / "x.bmp"});
+  r = RunCliWith(
+      {"export", "--jk", jk, "--colormap", dir / "absent.cmp", "inside.mat", dir / "x.bmp"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, dir / "absent.cmp" + ": Cannot read the colormap\n");
 }

@@ -29,7 +29,8 @@ TEST(CliInfoTest, JsonIsOneObjectPerLine) {
   const std::string wall = dir.Write("wall.mat", fixture::PatternMat(8, 4));
   const CliResult r = RunCliWith({"info", "--json", wall});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("{\"name\": \"" + wall + "\", \"kind\": \"texture\", \"width\": 8, \"height\": 4"));
+  EXPECT_THAT(r.out, HasSubstr("{\"name\": \"" + wall +
+                               "\", \"kind\": \"texture\", \"width\": 8, \"height\": 4"));
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
 }
@@ -49,10 +50,12 @@ TEST(CliInfoTest, AFailingFileIsNamedAndTheOthersStillShown) {
   std::filesystem::create_directory(dir / "folder.mat");
   const CliResult r = RunCliWith({"info", dir / "absent.mat", text, dir / "folder.mat", wall});
   EXPECT_EQ(r.status, 1);
-  EXPECT_THAT(r.err, HasSubstr(dir / "absent.mat" + ": Can't find file anywhere: " + dir / "absent.mat" + "\n"));
+  EXPECT_THAT(r.err, HasSubstr(dir / "absent.mat" +
+                               ": Can't find file anywhere: " + dir / "absent.mat" + "\n"));
   EXPECT_THAT(r.err, HasSubstr(text + ": Not a MAT file\n"));
   // A folder is no file: the lookup searches on and finds nothing.
-  EXPECT_THAT(r.err, HasSubstr(dir / "folder.mat" + ": Can't find file anywhere: " + dir / "folder.mat" + "\n"));
+  EXPECT_THAT(r.err, HasSubstr(dir / "folder.mat" +
+                               ": Can't find file anywhere: " + dir / "folder.mat" + "\n"));
   EXPECT_EQ(r.out, wall + ": texture, 2 x 2 pixels\n");
 }
 
@@ -98,7 +101,12 @@ TEST(CliExportTest, FailuresNameTheFileAndWriteNothing) {
 
 TEST(CliUsageTest, WrongUsageExitsWithTwoAndAShortUsage) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"frobnicate"}, {"info"}, {"export", "a.mat"}, {"export", "a.mat", "a.gif"}, {"info", "--bogus", "a.mat"},
+      {},
+      {"frobnicate"},
+      {"info"},
+      {"export", "a.mat"},
+      {"export", "a.mat", "a.gif"},
+      {"info", "--bogus", "a.mat"},
   };
   for (const auto& args : cases) {
     const CliResult r = RunCliWith(args);

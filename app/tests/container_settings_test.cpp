@@ -59,7 +59,8 @@ TEST_F(ContainerSettingsTest, NoKeysAtAll) {
 }
 
 TEST_F(ContainerSettingsTest, StoredPathsAreUsedAsTheyStand) {
-  MakeKey(kSettingsKey, {{"JKGOB", R"(C:\JK\Resource\Res2.gob)"}, {"MOTSGOB", " /games/mots/jkmres.goo "}});
+  MakeKey(kSettingsKey,
+          {{"JKGOB", R"(C:\JK\Resource\Res2.gob)"}, {"MOTSGOB", " /games/mots/jkmres.goo "}});
   ExpectLoaded({false, R"(C:\JK\Resource\Res2.gob)", " /games/mots/jkmres.goo "});
 }
 
@@ -91,7 +92,8 @@ TEST_F(ContainerSettingsTest, StoringWritesBothValuesForTheNextStart) {
 }
 
 TEST_F(ContainerSettingsTest, AValueThatIsNotAStringReadsAsEmpty) {
-  dir.Write("Ostrander/Velmora.conf", std::string("[General]\nJKGOB=a, b\nMOTSGOB=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"));
+  dir.Write("Ostrander/Velmora.conf",
+            std::string("[General]\nJKGOB=a, b\nMOTSGOB=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"));
   ExpectLoaded({false, "", ""});
 }
 
@@ -109,8 +111,8 @@ TEST_F(ContainerSettingsTest, ADamagedFileMeansEmptyPathsTheDialogAndOneNote) {
 
 TEST_F(ContainerSettingsTest, AStoreThatCannotBeWrittenNamesTheValue) {
   fs::create_directories(dir / "Ostrander");
-  fs::permissions(dir / "Ostrander", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
+  fs::permissions(dir / "Ostrander", fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
   fixture::Unprivileged as_user;
   try {
     StoreContainerSettings();

@@ -10,7 +10,8 @@ namespace {
 // Row k holds k * 16 + x at pixel x; it can be told to fail at one row.
 class FakeSource : public TImageSource {
  public:
-  FakeSource(std::uint16_t width, std::uint16_t height, int fail_at_row = -1) : fail_at_row_(fail_at_row) {
+  FakeSource(std::uint16_t width, std::uint16_t height, int fail_at_row = -1)
+      : fail_at_row_(fail_at_row) {
     info_.width = width;
     info_.height = height;
   }
@@ -34,7 +35,8 @@ struct SizeCase {
 
 TEST(GetBitmapTest, BuildsABottomUpImageWithPaddedRows) {
   const SizeCase cases[] = {
-      {64, 64, 64, 5174}, {5, 3, 8, 1102}, {1, 1, 4, 1082}, {4, 2, 4, 1086}, {8, 1, 8, 1086}, {7, 0, 8, 1078}, {0, 3, 0, 1078},
+      {64, 64, 64, 5174}, {5, 3, 8, 1102}, {1, 1, 4, 1082}, {4, 2, 4, 1086},
+      {8, 1, 8, 1086},    {7, 0, 8, 1078}, {0, 3, 0, 1078},
   };
   for (const SizeCase& c : cases) {
     FakeSource source(c.width, c.height);
@@ -47,7 +49,8 @@ TEST(GetBitmapTest, BuildsABottomUpImageWithPaddedRows) {
     // The top row delivered lies last in the file, the bottom row first.
     EXPECT_EQ(file[1078 + (c.height - 1) * c.row_size], 0);
     EXPECT_EQ(file[1078], static_cast<std::uint8_t>((c.height - 1) * 16));
-    for (std::size_t pad = c.width; pad < c.row_size; ++pad) EXPECT_EQ(file[1078 + pad], 0) << "padding";
+    for (std::size_t pad = c.width; pad < c.row_size; ++pad)
+      EXPECT_EQ(file[1078 + pad], 0) << "padding";
     EXPECT_EQ(bitmap->ScanLine(0)[c.width - 1], c.width - 1);
   }
 }
@@ -74,7 +77,8 @@ TEST(WriteBitmapHeaderTest, WritesTheStandardHeadersAndTheColourTable) {
   for (int off = 30; off < 54; off += 4) EXPECT_EQ(GetLE32(h + off), 0u) << off;
   // Red, green, blue become blue, green, red, 0.
   EXPECT_EQ((std::vector<int>(h + 54, h + 58)), (std::vector<int>{30, 20, 10, 0}));
-  EXPECT_EQ((std::vector<int>(h + 54 + 4 * 192, h + 58 + 4 * 192)), (std::vector<int>{255, 0, 255, 0}));
+  EXPECT_EQ((std::vector<int>(h + 54 + 4 * 192, h + 58 + 4 * 192)),
+            (std::vector<int>{255, 0, 255, 0}));
 }
 
 TEST(SetPaletteTest, BeforeItEverythingIsBlack) {

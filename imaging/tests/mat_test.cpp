@@ -23,7 +23,8 @@ Opened Open(Bytes bytes) {
   return o;
 }
 
-std::string ErrorOf(Bytes bytes, std::shared_ptr<MemoryFileLog> log = std::make_shared<MemoryFileLog>()) {
+std::string ErrorOf(Bytes bytes,
+                    std::shared_ptr<MemoryFileLog> log = std::make_shared<MemoryFileLog>()) {
   try {
     TMAT mat(std::make_unique<MemoryFile>(std::move(bytes), log));
   } catch (const Exception& e) {
@@ -36,7 +37,8 @@ std::string ErrorOf(Bytes bytes, std::shared_ptr<MemoryFileLog> log = std::make_
 std::vector<Bytes> Rows(TMAT& mat) {
   const auto bitmap = mat.GetBitmap();
   std::vector<Bytes> rows;
-  for (int y = 0; y < bitmap->Height(); ++y) rows.emplace_back(bitmap->ScanLine(y), bitmap->ScanLine(y) + bitmap->Width());
+  for (int y = 0; y < bitmap->Height(); ++y)
+    rows.emplace_back(bitmap->ScanLine(y), bitmap->ScanLine(y) + bitmap->Width());
   return rows;
 }
 
@@ -101,7 +103,8 @@ TEST(MatTest, OddWidthsAreReadWithoutPadding) {
   Bytes pixels(15);
   for (int i = 0; i < 15; ++i) pixels[i] = static_cast<std::uint8_t>(i);
   Opened o = Open(fixture::TextureMat(5, 3, pixels));
-  EXPECT_EQ(Rows(*o.mat), (std::vector<Bytes>{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11, 12, 13, 14}}));
+  EXPECT_EQ(Rows(*o.mat),
+            (std::vector<Bytes>{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11, 12, 13, 14}}));
 }
 
 TEST(MatTest, ASecondPictureReadsOnIntoWhatFollows) {
@@ -154,7 +157,8 @@ TEST(MatTest, AHeaderClaimingFarMoreThanTheFileHoldsIsRefused) {
 TEST(MatTest, ARecordCountThatSeeksBeforeTheStartIsAnIoError) {
   Bytes bytes = fixture::PatternMat(2, 2);
   PutLE32(&bytes[12], static_cast<std::uint32_t>(-2));  // 76 - 80 = -4
-  EXPECT_THROW(TMAT(std::make_unique<MemoryFile>(bytes, std::make_shared<MemoryFileLog>())), EInOutError);
+  EXPECT_THROW(TMAT(std::make_unique<MemoryFile>(bytes, std::make_shared<MemoryFileLog>())),
+               EInOutError);
 }
 
 TEST(MatTest, TheReaderClosesItsFile) {

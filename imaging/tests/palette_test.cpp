@@ -9,9 +9,13 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-Rgb Entry(const TPalette& p, int i) { return {p[3 * i], p[3 * i + 1], p[3 * i + 2]}; }
+Rgb Entry(const TPalette& p, int i) {
+  return {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+}
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 TEST(DefaultPaletteTest, HoldsTheFixedEntries) {
   EXPECT_EQ(Entry(DefaultPalette, 0), (Rgb{0, 0, 0}));
@@ -29,7 +33,8 @@ TEST(DefaultPaletteTest, HoldsTheFixedEntries) {
 
 TEST(DefaultPaletteTest, RampsFallSteadily) {
   for (int i = 1; i < 5; ++i) EXPECT_GT(Entry(DefaultPalette, i).g, Entry(DefaultPalette, i + 1).g);
-  for (int i = 6; i < 10; ++i) EXPECT_GT(Entry(DefaultPalette, i).r, Entry(DefaultPalette, i + 1).r);
+  for (int i = 6; i < 10; ++i)
+    EXPECT_GT(Entry(DefaultPalette, i).r, Entry(DefaultPalette, i + 1).r);
   for (int i = 32; i < 63; ++i) {
     const Rgb c = Entry(DefaultPalette, i);
     EXPECT_TRUE(c.r == c.g && c.g == c.b) << i;
@@ -37,6 +42,8 @@ TEST(DefaultPaletteTest, RampsFallSteadily) {
   }
 }
 
-TEST(WorkingPaletteTest, StartsAsACopyOfTheDefault) { EXPECT_EQ(WorkingPalette, DefaultPalette); }
+TEST(WorkingPaletteTest, StartsAsACopyOfTheDefault) {
+  EXPECT_EQ(WorkingPalette, DefaultPalette);
+}
 
 }  // namespace

@@ -40,7 +40,8 @@ Decoded Decode(const Bytes& file) {
   });
   png_read_info(png, info);
   int interlace, compression, filter;
-  png_get_IHDR(png, info, &d.width, &d.height, &d.bit_depth, &d.colour_type, &interlace, &compression, &filter);
+  png_get_IHDR(png, info, &d.width, &d.height, &d.bit_depth, &d.colour_type, &interlace,
+               &compression, &filter);
   png_colorp palette = nullptr;
   png_get_PLTE(png, info, &palette, &d.palette_size);
   std::copy_n(palette, d.palette_size, d.palette);

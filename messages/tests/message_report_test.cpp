@@ -14,11 +14,12 @@ struct Box {
 class MessageReportTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned flags) {
-      boxes.push_back({text, caption, flags});
-      log.push_back("(box closed)");
-      return kIdOk;
-    });
+    SetMessageBoxHandler(
+        [this](const std::string& text, const std::string& caption, unsigned flags) {
+          boxes.push_back({text, caption, flags});
+          log.push_back("(box closed)");
+          return kIdOk;
+        });
     SetMessageLogHandler([this](const std::string& line) { log.push_back(line); });
   }
   void TearDown() override {

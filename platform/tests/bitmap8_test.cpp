@@ -26,7 +26,8 @@ Bytes SmallImage() {
   PutLE16(&image[28], 8);
   for (int i = 0; i < 256; ++i) image[54 + 4 * i] = static_cast<std::uint8_t>(i);  // blue = index
   for (int row = 0; row < 3; ++row) {
-    for (int x = 0; x < 5; ++x) image[TBitmap8::kPixelOffset + 8 * row + x] = static_cast<std::uint8_t>(10 * row + x);
+    for (int x = 0; x < 5; ++x)
+      image[TBitmap8::kPixelOffset + 8 * row + x] = static_cast<std::uint8_t>(10 * row + x);
   }
   return image;
 }

@@ -6,9 +6,9 @@ namespace {
 
 TEST(EInOutErrorTest, MessageComesFromTheCode) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},          {3, "Invalid filename"},   {4, "Too many open files"},
+      {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
       {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {103, "I/O error 103"},    {0, "I/O error 0"},
+      {106, "Invalid numeric input"}, {103, "I/O error 103"},           {0, "I/O error 0"},
       {1117, "I/O error 1117"},
   };
   for (const auto& [code, message] : cases) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 #include "platform/errors.h"
@@ -23,7 +23,8 @@ const Bytes kOld = {'o', 'l', 'd'};
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   return names;
 }
 
@@ -90,7 +91,8 @@ TEST(ReplaceFileContentsTest, AReadOnlyFolderIsRefusedAndTheOldFileKept) {
   const std::string path = dir.Write("box/out.bin", kOld);
   fs::permissions(dir / "box", fs::perms::owner_read | fs::perms::owner_exec);
   fs::permissions(dir.Path(), fs::perms::others_exec, fs::perm_options::add);
-  fs::permissions(dir / "box", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(dir / "box", fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
   {
     fixture::Unprivileged as_user;
     EXPECT_EQ(CodeOf([&] { ReplaceFileContents(path, Bytes{1, 2}); }), 5);

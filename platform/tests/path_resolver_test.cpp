@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 TEST(FindFileIgnoringCaseTest, FindsFilesWhateverTheCaseOfTheirLetters) {
   fixture::TempDir dir;
-  for (const char* path : {"MAT/Torch.MAT", "3do/Mat/deep.mat", "mat/only-lower.mat", "Mix/a/x.mat", "mix/b/y.mat"}) {
+  for (const char* path :
+       {"MAT/Torch.MAT", "3do/Mat/deep.mat", "mat/only-lower.mat", "Mix/a/x.mat", "mix/b/y.mat"}) {
     dir.Write(path, std::string("x"));
   }
   fs::create_directories(dir / "mat/folder.mat");
@@ -32,7 +33,8 @@ TEST(FindFileIgnoringCaseTest, FindsFilesWhateverTheCaseOfTheirLetters) {
     ASSERT_TRUE(result.has_value()) << asked;
     EXPECT_EQ(*result, root + found) << asked;
   }
-  for (const char* missing : {"mat/absent.mat", "MAT/Torch.MAT/x", "mat/folder.mat", "mat", "mat/", "nowhere/x.mat"}) {
+  for (const char* missing :
+       {"mat/absent.mat", "MAT/Torch.MAT/x", "mat/folder.mat", "mat", "mat/", "nowhere/x.mat"}) {
     EXPECT_FALSE(FindFileIgnoringCase(root + missing).has_value()) << missing;
   }
   EXPECT_FALSE(FindFileIgnoringCase("").has_value());

@@ -11,7 +11,9 @@ struct NameCase {
   std::string changed_to_bmp;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class CompoundNameTest : public testing::TestWithParam<NameCase> {};
 
@@ -25,7 +27,8 @@ TEST_P(CompoundNameTest, ExtensionNameAndChangedExtension) {
 INSTANTIATE_TEST_SUITE_P(
     Names, CompoundNameTest,
     testing::Values(
-        NameCase{R"(C:\Res\Res2.gob>mat\wall.mat)", ".mat", "wall.mat", R"(C:\Res\Res2.gob>mat\wall.bmp)"},
+        NameCase{R"(C:\Res\Res2.gob>mat\wall.mat)", ".mat", "wall.mat",
+                 R"(C:\Res\Res2.gob>mat\wall.bmp)"},
         // The container's own extension does not count for an entry without one.
         NameCase{R"(C:\Res\Res2.gob>wall)", "", "wall", R"(C:\Res\Res2.gob>wall.bmp)"},
         NameCase{R"(C:\Res\Res2.gob)", ".gob", "Res2.gob", R"(C:\Res\Res2.bmp)"},
@@ -37,11 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"/home/jk/mat/torch.mat", ".mat", "torch.mat", "/home/jk/mat/torch.bmp"},
         NameCase{"C:torch.mat", ".mat", "torch.mat", "C:torch.bmp"},
         NameCase{"big.torch.spr", ".spr", "big.torch.spr", "big.torch.bmp"},
-        NameCase{"torch", "", "torch", "torch.bmp"},
-        NameCase{"torch.", ".", "torch.", "torch.bmp"},
+        NameCase{"torch", "", "torch", "torch.bmp"}, NameCase{"torch.", ".", "torch.", "torch.bmp"},
         NameCase{R"(mat.d\torch)", "", "torch", R"(mat.d\torch.bmp)"},
-        NameCase{"a.gob>", "", "", "a.gob>.bmp"},
-        NameCase{"", "", "", ".bmp"}));
+        NameCase{"a.gob>", "", "", "a.gob>.bmp"}, NameCase{"", "", "", ".bmp"}));
 
 TEST(ChangeCompoundExtTest, ReplacementIsAnyText) {
   EXPECT_EQ(ChangeCompoundExt("torch.spr", "_sprite"), "torch_sprite");

@@ -77,10 +77,10 @@ TEST(DiskFileTest, OpenFailuresCarryTheSystemsMessages) {
   fixture::TempDir dir;
   dir.Write("present.bin", Bytes{1});
   std::filesystem::create_directory(dir / "folder");
-  EXPECT_EQ(OpenErrorCode(dir / "absent.mat"), 2);            // File not found
-  EXPECT_EQ(OpenErrorCode(dir / "nofolder/absent.mat"), 3);   // Invalid filename
+  EXPECT_EQ(OpenErrorCode(dir / "absent.mat"), 2);           // File not found
+  EXPECT_EQ(OpenErrorCode(dir / "nofolder/absent.mat"), 3);  // Invalid filename
   EXPECT_EQ(OpenErrorCode(dir / "present.bin/inside.mat"), 3);
-  EXPECT_EQ(OpenErrorCode(dir / "folder"), 5);                // File access denied
+  EXPECT_EQ(OpenErrorCode(dir / "folder"), 5);  // File access denied
   EXPECT_EQ(OpenErrorCode(""), 2);
 }
 
@@ -106,9 +106,11 @@ TEST(DiskFileTest, BufferedReadsReturnTheFilesBytes) {
     const std::int32_t want = (random() % 8 == 0) ? static_cast<std::int32_t>(random() % 200'000)
                                                   : static_cast<std::int32_t>(random() % 3000);
     const std::int32_t got = file.ReadBlock(buffer.data(), want);
-    const std::int64_t expected = std::clamp<std::int64_t>(static_cast<std::int64_t>(content.size()) - at, 0, want);
+    const std::int64_t expected =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(content.size()) - at, 0, want);
     ASSERT_EQ(got, expected) << "step " << step;
-    ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + got, content.begin() + at)) << "step " << step;
+    ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + got, content.begin() + at))
+        << "step " << step;
     ASSERT_EQ(file.Position(), at + got);
   }
 }

@@ -20,18 +20,21 @@ using fixture::GobEntry;
 class GameFileLookupTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* path : {"Mat/wall.mat", "Mat/both.mat", "3do/mat/deep.mat", "misc/ai/a.ai", "misc/ai/b.ai0",
-                             "misc/ai/c.ai2", "misc/ai/d.ai1", "sound/s.wav", "voiceuu/v.wav", "cog/disk.cog",
-                             "picture.bmp", "mat/order.mat", "3do/mat/order.mat"}) {
+    for (const char* path :
+         {"Mat/wall.mat", "Mat/both.mat", "3do/mat/deep.mat", "misc/ai/a.ai", "misc/ai/b.ai0",
+          "misc/ai/c.ai2", "misc/ai/d.ai1", "sound/s.wav", "voiceuu/v.wav", "cog/disk.cog",
+          "picture.bmp", "mat/order.mat", "3do/mat/order.mat"}) {
       dir.Write(path, std::string(path));
     }
-    jk = dir.Write("Resource/res2.gob",
-                   fixture::Gob2(Entries({R"(mat\both.mat)", R"(mat\jk.mat)", R"(3do\mat\jkdeep.mat)",
-                                          R"(mat\shared.mat)", R"(3do\mat\split.mat)", R"(cog\jk.cog)",
-                                          R"(sound\s2.wav)", R"(misc\cmp\dflt.cmp)", R"(mat\picture.bmp)"})));
-    mots = dir.Write("Resource/jkmres.goo",
-                     fixture::Gob2(Entries({R"(mat\shared.mat)", R"(mat\split.mat)", R"(mat\mots.mat)",
-                                            R"(3do\mat\motsdeep.mat)", R"(cog\mots.cog)"})));
+    jk = dir.Write(
+        "Resource/res2.gob",
+        fixture::Gob2(Entries({R"(mat\both.mat)", R"(mat\jk.mat)", R"(3do\mat\jkdeep.mat)",
+                               R"(mat\shared.mat)", R"(3do\mat\split.mat)", R"(cog\jk.cog)",
+                               R"(sound\s2.wav)", R"(misc\cmp\dflt.cmp)", R"(mat\picture.bmp)"})));
+    mots =
+        dir.Write("Resource/jkmres.goo",
+                  fixture::Gob2(Entries({R"(mat\shared.mat)", R"(mat\split.mat)", R"(mat\mots.mat)",
+                                         R"(3do\mat\motsdeep.mat)", R"(cog\mots.cog)"})));
     JkResourcePath = jk;
     MotsResourcePath = mots;
     previous_folder = fs::current_path();
@@ -105,14 +108,14 @@ TEST_F(GameFileLookupTest, FindsEachFileInTheFirstPlaceThatHasIt) {
 
 TEST_F(GameFileLookupTest, FailsWhereNoStepHasTheFile) {
   const std::string cases[] = {
-      "d.ai1",                   // no row for the extension
-      "s2.wav",                  // sounds are looked for on disk only
-      "mots.cog",                // scripts in the JK container only
-      "noext",                   // no extension
-      "",                        // nothing at all
-      "absent.mat",              //
-      jk + R"(>mat\jk.mat)",     // a compound name is no file on disk and no inner path
-      "mat/picture.bmp",         // a disk folder of the name itself is no step
+      "d.ai1",                // no row for the extension
+      "s2.wav",               // sounds are looked for on disk only
+      "mots.cog",             // scripts in the JK container only
+      "noext",                // no extension
+      "",                     // nothing at all
+      "absent.mat",           //
+      jk + R"(>mat\jk.mat)",  // a compound name is no file on disk and no inner path
+      "mat/picture.bmp",      // a disk folder of the name itself is no step
   };
   for (const std::string& name : cases) {
     log.clear();
