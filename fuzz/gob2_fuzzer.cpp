@@ -18,7 +18,7 @@
 
 #include "fuzz/scratch_file.h"
 #include "platform/errors.h"
-#include "vfs/ascii_case.h"
+#include "platform/ascii_case.h"
 #include "vfs/container_cache.h"
 #include "vfs/open_container.h"
 #include "vfs/virtual_file.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vfs/ascii_case.h"
+#include "platform/ascii_case.h"
 #include "vfs/wild_card_mask.h"
 
 namespace {

@@ -2,24 +2,13 @@
 
 #include "imaging/jpeg_writer.h"
 #include "imaging/png_writer.h"
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
 
-namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
-
 bool IsPictureExtension(const std::string& extension) {
-  const std::string lower = LowerAscii(extension);
   for (const char* known : kPictureExtensions) {
-    if (lower == known) return true;
+    if (SameIgnoringAsciiCase(extension, known)) return true;
   }
   return false;
 }
@@ -29,12 +18,12 @@ std::string ExportFileName(const std::string& texture_name, const std::string& e
 }
 
 void SavePicture(const TBitmap8& bitmap, const std::string& path) {
-  const std::string extension = LowerAscii(ExtractCompoundExt(path));
-  if (extension == ".bmp") {
+  const std::string extension = UpperAscii(ExtractCompoundExt(path));
+  if (extension == ".BMP") {
     bitmap.SaveToFile(path);
-  } else if (extension == ".jpg" || extension == ".jpeg") {
+  } else if (extension == ".JPG" || extension == ".JPEG") {
     SaveJpegFile(bitmap, path);
-  } else if (extension == ".png") {
+  } else if (extension == ".PNG") {
     SavePngFile(bitmap, path);
   } else {
     throw Exception("Not a picture file name: " + path);

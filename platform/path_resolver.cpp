@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/native_file.h"
 
 #ifndef _WIN32
@@ -39,15 +40,6 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
 
 namespace {
 
-// Game file names are ASCII; other bytes compare as they are.
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
 struct Listing {
   struct timespec modified {};
   ino_t inode = 0;
@@ -67,7 +59,7 @@ class ListingCache {
       if (listings_.size() >= kMaxFolders) listings_.clear();
       it = listings_.insert_or_assign(folder, Read(folder, info)).first;
     }
-    const auto found = it->second.names.find(FoldCase(name));
+    const auto found = it->second.names.find(UpperAscii(name));
     if (found == it->second.names.end()) return {};
     return found->second;
   }
@@ -94,7 +86,7 @@ class ListingCache {
       ::closedir(dir);
     }
     std::sort(sorted.begin(), sorted.end());
-    for (const std::string& name : sorted) listing.names[FoldCase(name)].push_back(name);
+    for (const std::string& name : sorted) listing.names[UpperAscii(name)].push_back(name);
     return listing;
   }
 

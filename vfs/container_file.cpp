@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/errors.h"
-#include "vfs/ascii_case.h"
+#include "platform/ascii_case.h"
 #include "vfs/compound_name.h"
 #include "vfs/sub_file.h"
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "messages/message_report.h"
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/native_file.h"
 #include "platform/path_resolver.h"
@@ -52,13 +53,6 @@ const Row kSearchTable[] = {
     {{".SPR"}, {{Place::kDisk, "misc\\spr\\"}, {Place::kJk, "misc\\spr\\"}}},
     {{".COG"}, {{Place::kDisk, "cog\\"}, {Place::kJk, "cog\\"}}},
 };
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 const Row* RowFor(const std::string& name) {
   const std::string ext = UpperAscii(ExtractCompoundExt(name));

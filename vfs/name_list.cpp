@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "vfs/ascii_case.h"
+#include "platform/ascii_case.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/native_file.h"
-#include "vfs/ascii_case.h"
+#include "platform/ascii_case.h"
 #include "vfs/compound_name.h"
 #include "vfs/gob2_directory.h"
 #include "vfs/virtual_file.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vfs/ascii_case.h"
+#include "platform/ascii_case.h"
 
 void TWildCardMask::SetMask(std::string_view mask) {
   pieces_ = SplitMask(mask);

@@ -23,6 +23,7 @@
 #include "imaging/jpeg_writer.h"
 #include "imaging/mat.h"
 #include "imaging/png_writer.h"
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
 #include "vfs/disk_file.h"
@@ -54,20 +55,13 @@ struct Job {
   std::string error;  // why it was not converted; empty when it was
 };
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 std::string Utf8(const fs::path& path) {
   const auto text = path.u8string();
   return std::string(text.begin(), text.end());
 }
 
 bool IsChosenTexture(const std::string& file_name, const TWildCardMask& mask) {
-  return LowerAscii(ExtractCompoundExt(file_name)) == ".mat" && mask.Matches(file_name);
+  return SameIgnoringAsciiCase(ExtractCompoundExt(file_name), ".mat") && mask.Matches(file_name);
 }
 
 std::vector<Job> TexturesInFolder(const fs::path& folder, const TWildCardMask& mask) {
@@ -116,7 +110,7 @@ void AssignTargets(std::vector<Job>& jobs, const fs::path& out, const std::strin
     fs::path target = out;
     for (std::size_t i = 0; i + 1 < parts->size(); ++i) target /= NativePath((*parts)[i]);
     target /= NativePath(ChangeCompoundExt(parts->back(), extension));
-    const auto [first, fresh] = taken.emplace(LowerAscii(Utf8(target)), job.name);
+    const auto [first, fresh] = taken.emplace(UpperAscii(Utf8(target)), job.name);
     if (!fresh) {
       job.error = "skipped: " + first->second + " is converted to the same picture";
       continue;

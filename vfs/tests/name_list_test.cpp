@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vfs/ascii_case.h"
+#include "platform/ascii_case.h"
 
 namespace {
 
