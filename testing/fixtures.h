@@ -71,6 +71,9 @@ class TempDir {
 };
 
 Bytes ReadFileBytes(const std::string& path);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The last-write time of a file, to the second, and setting it: a test that rewrites a file can

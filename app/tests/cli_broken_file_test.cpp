@@ -79,14 +79,6 @@ Bytes Cut(Bytes bytes, std::size_t size) {
   return bytes;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class BrokenFileTest : public testing::Test {
  protected:
   // Runs the program in the test's folder, with a settings store of its own.
@@ -403,7 +395,7 @@ TEST_F(BrokenFileTest, EntriesThatLieOutsideTheContainer) {
       "negative.bin: I/O error 22\nhuge.bin: Read beyond end of file\npast.bin: Read beyond end of "
       "file\nminus.bin: Invalid size -1\n");
   EXPECT_EQ(extract.out, "0 of 4 files extracted to out, 0 refused, 4 failed\n");
-  EXPECT_TRUE(!fs::exists(dir_ / "out") || FilesIn(dir_ / "out").empty());
+  EXPECT_TRUE(!fs::exists(dir_ / "out") || fixture::FilesIn(dir_ / "out").empty());
 }
 
 // convert goes on past every damaged texture, names each with its message, and converts the rest.
@@ -424,7 +416,7 @@ TEST_F(BrokenFileTest, ConvertingAContainerOfDamagedTexturesConvertsTheSoundOnes
             "mat\\text.mat: Not a MAT file\n");
   EXPECT_TRUE(result.out.starts_with("2 of 5 textures converted to out as png in ")) << result.out;
   EXPECT_TRUE(result.out.ends_with(" s, 3 failed\n")) << result.out;
-  EXPECT_EQ(FilesIn(dir_ / "out/mat"), (std::vector<std::string>{"cut.png", "sound.png"}));
+  EXPECT_EQ(fixture::FilesIn(dir_ / "out/mat"), (std::vector<std::string>{"cut.png", "sound.png"}));
 }
 
 TEST_F(BrokenFileTest, NamesWithoutTheirZeroByteAreAll128Characters) {
@@ -518,7 +510,7 @@ TEST_F(BrokenFileTest, SavingIntoAReadOnlyFolderKeepsTheOldFiles) {
                 kUnprivileged);
   EXPECT_EQ(fixture::ReadFileBytes(dir_ / "ro/keep.bmp"), fixture::BytesOf("old picture"));
   EXPECT_EQ(fixture::ReadFileBytes(dir_ / "ro/keep.spr"), fixture::BytesOf("old sprite"));
-  EXPECT_EQ(FilesIn(dir_ / "ro"), (std::vector<std::string>{"keep.bmp", "keep.spr"}));
+  EXPECT_EQ(fixture::FilesIn(dir_ / "ro"), (std::vector<std::string>{"keep.bmp", "keep.spr"}));
 }
 
 TEST_F(BrokenFileTest, SavingOntoDevFullSaysDiskFull) {
@@ -555,7 +547,7 @@ TEST_F(BrokenFileTest, SavingOntoAFullDiskKeepsTheOldFiles) {
   EXPECT_EQ(fixture::ReadFileBytes(dir_ / "disk/keep.jpg"), fixture::BytesOf("old jpeg"));
   EXPECT_EQ(fixture::ReadFileBytes(dir_ / "disk/keep.spr"), fixture::BytesOf("old sprite"));
   // No temporary file is left behind to fill the disk further.
-  EXPECT_EQ(FilesIn(dir_ / "disk"),
+  EXPECT_EQ(fixture::FilesIn(dir_ / "disk"),
             (std::vector<std::string>{"filler", "keep.bmp", "keep.jpg", "keep.png", "keep.spr"}));
 }
 

@@ -88,14 +88,6 @@ std::string MessageOfSave(const TBitmap8& bitmap, const std::string& path) {
   return "saved";
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 #ifndef _WIN32
 TEST(SavePictureTest, AReadOnlyFolderKeepsTheOldPictures) {
   fixture::TempDir dir;
@@ -114,7 +106,8 @@ TEST(SavePictureTest, AReadOnlyFolderKeepsTheOldPictures) {
     EXPECT_EQ(fixture::ReadFileBytes(dir / (std::string("box/") + name)), fixture::BytesOf("old"))
         << name;
   }
-  EXPECT_EQ(FilesIn(dir / "box"), (std::vector<std::string>{"old.bmp", "old.jpg", "old.png"}));
+  EXPECT_EQ(fixture::FilesIn(dir / "box"),
+            (std::vector<std::string>{"old.bmp", "old.jpg", "old.png"}));
 }
 
 // A name with a picture's extension that links to /dev/full: the device is written into and the
@@ -144,7 +137,7 @@ TEST(SavePictureTest, AFullDiskKeepsTheOldPicturesAndLeavesNoTemporaryFile) {
     EXPECT_EQ(MessageOfSave(*bitmap, path), "Disk full") << name;
     EXPECT_EQ(fixture::ReadFileBytes(path), fixture::BytesOf("old")) << name;
   }
-  EXPECT_EQ(FilesIn(dir / "disk"),
+  EXPECT_EQ(fixture::FilesIn(dir / "disk"),
             (std::vector<std::string>{"filler", "old.bmp", "old.jpg", "old.png"}));
 }
 #endif

@@ -21,13 +21,6 @@ using fixture::Bytes;
 
 const Bytes kOld = {'o', 'l', 'd'};
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
-
 int CodeOf(const std::function<void()>& action) {
   try {
     action();
@@ -46,7 +39,8 @@ TEST(ReplaceFileContentsTest, WritesANewFileAndReplacesAnOldOne) {
   EXPECT_EQ(fixture::ReadFileBytes(path), (Bytes{9}));
   ReplaceFileContents(path, Bytes{});
   EXPECT_TRUE(fixture::ReadFileBytes(path).empty());
-  EXPECT_THAT(FilesIn(dir.Path()), testing::ElementsAre("out.bin"));  // no temporary file left
+  EXPECT_THAT(fixture::FilesIn(dir.Path()),
+              testing::ElementsAre("out.bin"));  // no temporary file left
 }
 
 TEST(ReplaceFileContentsTest, AMissingFolderIsAnInvalidFilename) {
@@ -116,7 +110,7 @@ TEST(ReplaceFileContentsTest, AFailedWriteKeepsTheOldFile) {
 
   EXPECT_GT(code, 0);
   EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
-  EXPECT_THAT(FilesIn(dir.Path()), testing::ElementsAre("out.bin"));
+  EXPECT_THAT(fixture::FilesIn(dir.Path()), testing::ElementsAre("out.bin"));
 }
 
 // Devices are written into, never replaced: /dev/full reports a full disk and stays a device.
