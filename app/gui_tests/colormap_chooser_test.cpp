@@ -10,6 +10,7 @@
 #include "app/start_up.h"
 #include "imaging/colormap.h"
 #include "imaging/palette.h"
+#include "platform/gui_tests/list_clicks.h"
 #include "platform/gui_tests/test_answers.h"
 #include "testing/fixtures.h"
 
@@ -37,14 +38,6 @@ TPalette Remapped() {
     palette[3 * i + 2] = std::uint8_t(from / 2);
   }
   return palette;
-}
-
-void ClickItem(QListWidget& list, const QString& text, bool twice) {
-  const QList<QListWidgetItem*> found = list.findItems(text, Qt::MatchExactly);
-  QVERIFY2(!found.isEmpty(), qPrintable(text));
-  const QPoint at = list.visualItemRect(found.front()).center();
-  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
-  if (twice) QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
 }
 
 }  // namespace
@@ -99,8 +92,8 @@ class ColormapChooserTest : public QObject {
     const std::string gob = dir->Write("res2.gob", fixture::Gob2({{"cmp\\dark.cmp", Colormap()}}));
     answers->ChooseFile(gob);
     answers->HandleDialog([this](QDialog&) {
-      ClickItem(form->GetFileOpen.DirList, "[cmp]", true);
-      ClickItem(form->GetFileOpen.DirList, "dark.cmp", false);
+      ClickListItem(form->GetFileOpen.DirList, "[cmp]", true);
+      ClickListItem(form->GetFileOpen.DirList, "dark.cmp");
       QTest::mouseClick(&form->GetFileOpen.BNOpen, Qt::LeftButton);
     });
     form->Button2Click();

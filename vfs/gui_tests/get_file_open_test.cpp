@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/gui_tests/list_clicks.h"
 #include "platform/gui_tests/test_answers.h"
 #include "testing/fixtures.h"
 #include "vfs/container_cache.h"
@@ -30,21 +31,6 @@ QStringList Texts(const QListWidget& list) {
   QStringList texts;
   for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
   return texts;
-}
-
-QListWidgetItem* ItemNamed(QListWidget& list, const QString& text) {
-  const QList<QListWidgetItem*> found = list.findItems(text, Qt::MatchExactly);
-  return found.isEmpty() ? nullptr : found.front();
-}
-
-void Click(QListWidget& list, const QString& text, bool twice = false) {
-  QListWidgetItem* item = ItemNamed(list, text);
-  QVERIFY2(item != nullptr, qPrintable(text));
-  list.scrollToItem(item);
-  const QPoint at = list.visualItemRect(item).center();
-  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
-  // The second click of a double click arrives as a double-click event.
-  if (twice) QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
 }
 
 const char* const kMask = "*.cmp;*.gob;*.goo";
@@ -168,13 +154,13 @@ class GetFileOpenTest : public QObject {
     emit dialog.CBFilter.activated(0);
     QCOMPARE(Texts(dialog.DirList), QStringList({"[sub]", "a.cmp", "E.GOB"}));
 
-    Click(dialog.DirList, "[sub]", true);
+    ClickListItem(dialog.DirList, "[sub]", true);
     QCOMPARE(dialog.CurrentDir(), std::string("sub"));
     QCOMPARE(Texts(dialog.DirList), QStringList({"[deep]", "c.cmp"}));
-    Click(dialog.DirList, "c.cmp");
+    ClickListItem(dialog.DirList, "c.cmp");
     QCOMPARE(dialog.EBFname.text(), QString("c.cmp"));
     QCOMPARE(dialog.LBFileSize.text(), QString("3Kb"));
-    Click(dialog.DirList, "[deep]", true);
+    ClickListItem(dialog.DirList, "[deep]", true);
     QCOMPARE(dialog.CurrentDir(), std::string("sub\\deep"));
     QCOMPARE(Texts(dialog.DirList), QStringList({"d.gob"}));
 
@@ -226,8 +212,8 @@ class GetFileOpenTest : public QObject {
     dialog.SetFilter("CMP&GOB Files|*.cmp;*.gob;*.goo");
     answers->ChooseFile(gob);
     answers->HandleDialog([&](QDialog&) {
-      if (into_folder) Click(dialog.DirList, "[sub]", true);
-      Click(dialog.DirList, into_folder ? "c.cmp" : "a.cmp");
+      if (into_folder) ClickListItem(dialog.DirList, "[sub]", true);
+      ClickListItem(dialog.DirList, into_folder ? "c.cmp" : "a.cmp");
       QTest::mouseClick(&dialog.BNOpen, Qt::LeftButton);
     });
     QVERIFY(dialog.Execute());
@@ -242,7 +228,7 @@ class GetFileOpenTest : public QObject {
   void aDoubleClickOnAFileChoosesIt() {
     TGetFileOpen dialog;
     answers->ChooseFile(gob);
-    answers->HandleDialog([&](QDialog&) { Click(dialog.DirList, "E.GOB", true); });
+    answers->HandleDialog([&](QDialog&) { ClickListItem(dialog.DirList, "E.GOB", true); });
     QVERIFY(dialog.Execute());
     QCOMPARE(dialog.FileName(), gob + ">E.GOB");
   }
