@@ -38,13 +38,16 @@ void TGOB2Directory::Refresh() {
     const std::int64_t room =
         std::max<std::int64_t>(0, std::int64_t{file->Size()} - std::int64_t{kHeaderSize});
     const auto wanted = static_cast<std::size_t>(count);
-    ReserveFiles(std::min(wanted, static_cast<std::size_t>(room) / kEntrySize));
+    const std::size_t present = std::min(wanted, static_cast<std::size_t>(room) / kEntrySize);
+    ReserveFiles(present);
 
-    const auto buffer =
-        std::make_unique_for_overwrite<std::uint8_t[]>(kEntriesPerRead * kEntrySize);
+    // As large as the directory that is there, at most a piece; one entry at least, so that a
+    // directory cut inside its first entry is still read (and found short).
+    const std::size_t per_read = std::max<std::size_t>(1, std::min(present, kEntriesPerRead));
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(per_read * kEntrySize);
     std::size_t done = 0;
     while (done < wanted) {
-      const std::size_t asked = std::min(wanted - done, kEntriesPerRead);
+      const std::size_t asked = std::min(wanted - done, per_read);
       const auto bytes = static_cast<std::size_t>(
           file->ReadBlock(buffer.get(), static_cast<std::int32_t>(asked * kEntrySize)));
       const std::size_t got = bytes / kEntrySize;
