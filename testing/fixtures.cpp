@@ -12,6 +12,7 @@
 #endif
 
 #include "platform/byte_order.h"
+#include "platform/errors.h"
 
 namespace fixture {
 
@@ -147,6 +148,15 @@ std::string TempDir::Write(const std::string& relative, std::span<const std::uin
 std::string TempDir::Write(const std::string& relative, const std::string& text) const {
   return Write(relative,
                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string ErrorMessage(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "(no error)";
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,6 +72,9 @@ class TempDir {
 };
 
 Bytes ReadFileBytes(const std::string& path);
+
+// The message of the error that `action` raises (of the general error type), or "(no error)".
+std::string ErrorMessage(const std::function<void()>& action);
 
 // The names of the entries of a folder, sorted.
 std::vector<std::string> FilesIn(const std::string& folder);

@@ -17,15 +17,6 @@ namespace {
 
 using fixture::BytesOf;
 
-std::string Message(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 std::string ReadAll(TFile& file) {
   std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
   bytes.resize(static_cast<std::size_t>(file.ReadBlock(bytes.data(), file.Size())));
@@ -152,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ContainerCacheTest, AnEvictionStaysDoneWhenTheNewContainerFails) {
   for (int n = 0; n <= 10; ++n) OpenVirtualFile(Container(n) + ">x.txt");
   const std::string missing = dir / "missing.gob";
-  EXPECT_EQ(Message([&] { OpenVirtualFile(missing + ">x.txt"); }), missing + " not found");
+  EXPECT_EQ(fixture::ErrorMessage([&] { OpenVirtualFile(missing + ">x.txt"); }),
+            missing + " not found");
   EXPECT_EQ(ContainerCache().Count(), 10u);
   EXPECT_EQ(ContainerCache().KeyAt(0), Container(1));
 }
@@ -169,13 +161,14 @@ TEST_F(ContainerCacheTest, OpensCompoundNamesThroughTheCache) {
   EXPECT_EQ(ReadAll(*OpenVirtualFile(path + ">a>b")), "second separator");
   EXPECT_EQ(ContainerCache().Count(), 1u);
 
-  EXPECT_EQ(Message([&] { OpenVirtualFile(path + R"(>mat\none.mat)"); }),
+  EXPECT_EQ(fixture::ErrorMessage([&] { OpenVirtualFile(path + R"(>mat\none.mat)"); }),
             R"(File not found: mat\none.mat)");
-  EXPECT_EQ(Message([&] { OpenVirtualFile(path + ">"); }), "File not found: ");
-  EXPECT_EQ(Message([&] { OpenVirtualFile(dir.Write("game.wad", "IWAD") + ">x"); }),
+  EXPECT_EQ(fixture::ErrorMessage([&] { OpenVirtualFile(path + ">"); }), "File not found: ");
+  EXPECT_EQ(fixture::ErrorMessage([&] { OpenVirtualFile(dir.Write("game.wad", "IWAD") + ">x"); }),
             dir / "game.wad" + " is not a container");
   const std::string goo = dir.Write("mots.goo", "not a container");
-  EXPECT_EQ(Message([&] { OpenVirtualFile(goo + ">x"); }), goo + " is not a GOB 2.0 file");
+  EXPECT_EQ(fixture::ErrorMessage([&] { OpenVirtualFile(goo + ">x"); }),
+            goo + " is not a GOB 2.0 file");
   EXPECT_EQ(ContainerCache().Count(), 1u);
 
   // A plain name never touches the cache.
@@ -194,7 +187,8 @@ TEST_F(ContainerCacheTest, ACachedContainerIsNotReadAgainUntilItsFileChanges) {
   fixture::WriteFileBytes(path, bytes);
   fixture::SetLastWriteTime(path, stamp);
   EXPECT_EQ(ReadAll(*OpenVirtualFile(path + ">x.txt")), "c0");
-  EXPECT_EQ(Message([&] { OpenVirtualFile(path + ">y.txt"); }), "File not found: y.txt");
+  EXPECT_EQ(fixture::ErrorMessage([&] { OpenVirtualFile(path + ">y.txt"); }),
+            "File not found: y.txt");
 
   // Once the time moves, the next open reads the directory again.
   fixture::SetLastWriteTime(path, stamp + 10);
@@ -234,7 +228,7 @@ TEST_F(ContainerCacheTest, GetPinnedContainerFindsOrOpensAndPins) {
   EXPECT_EQ(ContainerCache().Count(), 1u);
 
   const std::string missing = dir / "missing.goo";
-  EXPECT_EQ(Message([&] { GetPinnedContainer(missing); }), missing + " not found");
+  EXPECT_EQ(fixture::ErrorMessage([&] { GetPinnedContainer(missing); }), missing + " not found");
   EXPECT_EQ(ContainerCache().Count(), 1u);
 }
 

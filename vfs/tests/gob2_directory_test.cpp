@@ -45,15 +45,6 @@ std::string ReadAll(TFile& file) {
   return bytes;
 }
 
-std::string Message(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 class Gob2DirectoryTest : public testing::Test {
  protected:
   fixture::TempDir dir;
@@ -117,14 +108,16 @@ TEST_F(Gob2DirectoryTest, OpensEntriesByNameOrByEntry) {
 TEST_F(Gob2DirectoryTest, RefusesWritingMissingNamesAndForeignEntries) {
   TGOB2Directory gob(path);
   TGOB2Directory other(path);
-  EXPECT_EQ(Message([&] { gob.OpenFile("d.pcx", true); }),
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFile("d.pcx", true); }),
             "Cannot write file inside container: d.pcx");
-  EXPECT_EQ(Message([&] { gob.OpenFile(R"(mat\z.mat)", false); }), R"(File not found: mat\z.mat)");
-  EXPECT_EQ(Message([&] { gob.OpenFile("", false); }), "File not found: ");
-  EXPECT_EQ(Message([&] { gob.OpenFileByFI(other.FileInfo(0)); }),
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFile(R"(mat\z.mat)", false); }),
+            R"(File not found: mat\z.mat)");
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFile("", false); }), "File not found: ");
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFileByFI(other.FileInfo(0)); }),
             "OpenFileByFI: Cannot find file");
   const TFileInfo copy = gob.FileInfo(0);  // equal fields, but not the directory's own entry
-  EXPECT_EQ(Message([&] { gob.OpenFileByFI(copy); }), "OpenFileByFI: Cannot find file");
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFileByFI(copy); }),
+            "OpenFileByFI: Cannot find file");
 }
 
 TEST(Gob2DuplicateTest, LookupsUseTheFirstAndListingsShowBoth) {
@@ -171,7 +164,7 @@ TEST_P(Gob2DamagedTest, GivesAClearErrorOrADefinedDirectory) {
   fixture::TempDir dir;
   const std::string path = dir.Write("bad.gob", c.file);
   if (!c.error.empty()) {
-    EXPECT_EQ(Message([&] { TGOB2Directory gob(path); }), path + c.error);
+    EXPECT_EQ(fixture::ErrorMessage([&] { TGOB2Directory gob(path); }), path + c.error);
     return;
   }
   TGOB2Directory gob(path);
@@ -280,7 +273,8 @@ TEST_F(Gob2DirectoryTest, ReReadsTheDirectoryOnEveryUseOnceTheFileChanged) {
   fixture::SetLastWriteTime(path, stamp);
   EXPECT_THAT(Names(gob.ListFiles()), ElementsAre("two.mat"));
   EXPECT_EQ(ReadAll(*gob.OpenFile(R"(bm\y.bm)", false)), "Y");
-  EXPECT_EQ(Message([&] { gob.OpenFileByFI(gob.FileInfo(0)); }), "File has be changed! reload.");
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFileByFI(gob.FileInfo(0)); }),
+            "File has be changed! reload.");
 
   // Lookups without a change check answer from the directory as last read.
   fixture::WriteFileBytes(path, fixture::Gob2({{"third", BytesOf("3")}}));
@@ -306,7 +300,8 @@ TEST_F(Gob2DirectoryTest, KeepsServingFromMemoryWhileTheFileIsUnchanged) {
   fixture::SetLastWriteTime(path, stamp);
   EXPECT_THAT(gob.ListDirs(), ElementsAre("mat"));
   EXPECT_EQ(ReadAll(*gob.OpenFile(R"(mat\a.mat)", false)), "AAAA");
-  EXPECT_EQ(Message([&] { gob.OpenFile(R"(zat\a.mat)", false); }), R"(File not found: zat\a.mat)");
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFile(R"(zat\a.mat)", false); }),
+            R"(File not found: zat\a.mat)");
   EXPECT_NO_THROW(gob.OpenFileByFI(gob.FileInfo(0)));
 }
 
@@ -315,7 +310,7 @@ TEST_F(Gob2DirectoryTest, AReReadThatFailsLeavesAnEmptyDirectory) {
   const std::time_t before = fixture::LastWriteTime(path);
   fixture::WriteFileBytes(path, BytesOf("not a container"));
   fixture::SetLastWriteTime(path, before + 10);
-  EXPECT_EQ(Message([&] { gob.ListFiles(); }), path + " is not a GOB 2.0 file");
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.ListFiles(); }), path + " is not a GOB 2.0 file");
   EXPECT_EQ(gob.FileCount(), 0u);
   EXPECT_FALSE(gob.HasFile("d.pcx"));
 }
