@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fuzz/scratch_file.h"
-#include "platform/errors.h"
 #include "platform/ascii_case.h"
+#include "platform/errors.h"
 #include "vfs/container_cache.h"
 #include "vfs/open_container.h"
 #include "vfs/virtual_file.h"

@@ -38,15 +38,15 @@ void AddMessage(const std::string& line) {
   if (LogHandler()) LogHandler()(line);
 }
 
-void ReportMessage(std::uint8_t kind, const std::string& text) {
+void ReportMessage(TMessageKind kind, const std::string& text) {
   switch (kind) {
-    case mkInfo:
+    case TMessageKind::kInfo:
       if (LogInfoMessages) AddMessage("Info: " + text);
       break;
-    case mkWarning:
+    case TMessageKind::kWarning:
       if (LogWarningMessages) AddMessage("Warning: " + text);
       break;
-    case mkError:
+    case TMessageKind::kError:
       ShowMessageBox(text, "Error", kMessageBoxOk);
       AddMessage("Error: " + text);
       break;

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-enum TMessageKind : std::uint8_t { mkInfo = 0, mkWarning = 1, mkError = 2 };
+// The kinds of message, with the values they are stored as; any other value is no kind.
+enum class TMessageKind : std::uint8_t { kInfo = 0, kWarning = 1, kError = 2 };
 
 // Whether Info and Warning lines go to the message log; both true from start-up on.
 extern bool LogInfoMessages;
@@ -17,7 +18,7 @@ extern bool LogWarningMessages;
 
 // Reports `text` as a message of `kind`; a value that is no kind is ignored. Returns normally for
 // every kind: an Error returns once the user has closed its box.
-void ReportMessage(std::uint8_t kind, const std::string& text);
+void ReportMessage(TMessageKind kind, const std::string& text);
 
 // The flags of a message box (button set and icon), as the Windows message box takes them.
 inline constexpr unsigned kMessageBoxOk = 0;

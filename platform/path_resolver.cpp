@@ -36,6 +36,8 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
   return std::nullopt;
 }
 
+void ForgetFolderListings() {}
+
 #else
 
 namespace {
@@ -63,6 +65,8 @@ class ListingCache {
     if (found == it->second.names.end()) return {};
     return found->second;
   }
+
+  void Clear() { listings_.clear(); }
 
  private:
   static constexpr std::size_t kMaxFolders = 256;
@@ -139,6 +143,10 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
     start = end + 1;
   }
   return Resolve(parts, 0, native.front() == '/' ? "/" : "");
+}
+
+void ForgetFolderListings() {
+  Listings().Clear();
 }
 
 #endif

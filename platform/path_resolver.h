@@ -10,3 +10,6 @@
 // Folder listings are kept between calls and read again only when the folder changes, so a call
 // costs a few file-system calls, not a scan of a folder.
 std::optional<std::string> FindFileIgnoringCase(const std::string& path);
+
+// Drops the folder listings kept between calls, so that the next call reads its folders afresh.
+void ForgetFolderListings();

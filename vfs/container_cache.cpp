@@ -1,7 +1,7 @@
 #include "vfs/container_cache.h"
 
-#include "platform/errors.h"
 #include "platform/ascii_case.h"
+#include "platform/errors.h"
 #include "vfs/open_container.h"
 
 namespace {

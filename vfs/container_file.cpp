@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/errors.h"
 #include "platform/ascii_case.h"
+#include "platform/errors.h"
 #include "vfs/compound_name.h"
 #include "vfs/sub_file.h"
 
@@ -45,6 +45,7 @@ std::unique_ptr<TFile> TContainerFile::OpenFile(const std::string& name, bool fo
 }
 
 std::unique_ptr<TFile> TContainerFile::OpenFileByFI(const TFileInfo& entry) {
+  // "has be changed" is the text users know: the typo is kept on purpose.
   if (change_watch_.Changed()) throw Exception("File has be changed! reload.");
   const std::size_t position = PositionOf(entry);
   if (position == TNameList::npos) throw Exception("OpenFileByFI: Cannot find file");

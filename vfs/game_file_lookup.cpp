@@ -90,6 +90,6 @@ std::unique_ptr<TFile> LocateGameFile(const std::string& name) {
     }
   }
   const std::string message = "Can't find file anywhere: " + name;
-  ReportMessage(mkWarning, message);
+  ReportMessage(TMessageKind::kWarning, message);
   throw Exception(message);
 }

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/native_file.h"
-#include "platform/ascii_case.h"
 #include "vfs/compound_name.h"
 #include "vfs/gob2_directory.h"
 #include "vfs/virtual_file.h"

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "app/container_settings.h"
+#include "app/settings/container_settings.h"
 #include "vfs/game_file_lookup.h"
 
 std::shared_ptr<ContainerPathOptions> AddContainerPathOptions(CLI::App& command) {

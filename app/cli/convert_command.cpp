@@ -19,10 +19,8 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/output_paths.h"
-#include "app/cli/texture_open.h"
-#include "imaging/jpeg_writer.h"
-#include "imaging/mat.h"
-#include "imaging/png_writer.h"
+#include "imaging/picture_export.h"
+#include "imaging/texture_picture.h"
 #include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
@@ -137,25 +135,15 @@ void MakeFolders(std::vector<Job>& jobs) {
   }
 }
 
-void Convert(const Job& job, const std::string& container, const TPalette& palette,
-             const std::string& format) {
+// The picture's kind follows the target's extension, which is the chosen format's.
+void Convert(const Job& job, const std::string& container, const TPalette& palette) {
   std::unique_ptr<TFile> file;
   if (container.empty()) {
     file = std::make_unique<TDiskFile>(job.disk_path);
   } else {
     file = std::make_unique<TSubFile>(container, job.name, job.offset, job.size);
   }
-  TMAT mat(std::move(file));
-  mat.SetPalette(palette);
-  const auto bitmap = mat.GetBitmap();
-  const std::string target = Utf8(job.target);
-  if (format == "png") {
-    SavePngFile(*bitmap, target);
-  } else if (format == "jpg") {
-    SaveJpegFile(*bitmap, target);
-  } else {
-    bitmap->SaveToFile(target);
-  }
+  SavePicture(*ReadTexturePicture(std::move(file), palette).bitmap, Utf8(job.target));
 }
 
 std::string Duration(double seconds) {
@@ -180,7 +168,7 @@ void DrawProgress(std::ostream& err, std::size_t done, std::size_t total, Clock:
 
 // Converts every job without an error yet, on `workers` threads; records each failure in its job.
 void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalette& palette,
-             const std::string& format, unsigned workers, std::ostream& err, bool progress) {
+             unsigned workers, std::ostream& err, bool progress) {
   std::vector<Job*> todo;
   for (Job& job : jobs) {
     if (job.error.empty()) todo.push_back(&job);
@@ -192,7 +180,7 @@ void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalett
   const auto work = [&] {
     for (std::size_t i; (i = next++) < todo.size();) {
       try {
-        Convert(*todo[i], container, palette, format);
+        Convert(*todo[i], container, palette);
       } catch (const std::exception& e) {  // the file layer's, the encoders' and memory's errors
         todo[i]->error = ErrorText(e);
       }
@@ -246,8 +234,7 @@ void RunConvert(const ConvertOptions& options, CliContext& context) {
   MakeFolders(jobs);
   const unsigned workers =
       options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  RunJobs(jobs, container_path, palette, options.format, workers, context.err,
-          StderrIsTerminal(context.err));
+  RunJobs(jobs, container_path, palette, workers, context.err, StderrIsTerminal(context.err));
 
   std::size_t failed = 0;
   for (const Job& job : jobs) {

@@ -7,9 +7,9 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
-#include "app/container_settings.h"
+#include "app/settings/container_settings.h"
 #include "platform/errors.h"
-#include "platform/registry_key.h"
+#include "platform/qt/registry_key.h"
 #include "vfs/game_file_lookup.h"
 
 void AddFindCommand(CLI::App& app, CliContext& context) {

@@ -7,12 +7,12 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
-#include "app/cli/texture_open.h"
-#include "app/core/sprite_file.h"
-#include "app/core/sprite_sizing.h"
-#include "app/core/thing_template.h"
 #include "imaging/palette.h"
+#include "imaging/texture_picture.h"
 #include "platform/errors.h"
+#include "sprite/sprite_file.h"
+#include "sprite/sprite_sizing.h"
+#include "sprite/thing_template.h"
 
 namespace {
 
@@ -35,11 +35,9 @@ void MakeSprite(const SpriteOptions& options, CliContext& context) {
   TImageInfo size;
   try {
     // Open and decode as the window does: a texture it could not show gets no sprite.
-    const auto texture = OpenTexture(options.name);
-    texture.mat->SetPalette(DefaultPalette);
-    texture.mat->GetBitmap();
-    texture_name = texture.full_name;
-    size = texture.mat->Info();
+    const TTexturePicture picture = OpenTexturePicture(options.name, DefaultPalette);
+    texture_name = picture.full_name;
+    size = picture.size;
   } catch (const Exception& e) {
     return context.Fail(options.name, e.what());
   }

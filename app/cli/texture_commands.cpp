@@ -8,12 +8,12 @@
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
 #include "app/cli/json.h"
-#include "app/cli/texture_open.h"
-#include "app/core/sprite_sizing.h"
 #include "imaging/mat.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
+#include "imaging/texture_picture.h"
 #include "platform/errors.h"
+#include "sprite/sprite_sizing.h"
 #include "vfs/compound_name.h"
 
 namespace {
@@ -81,16 +81,14 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
     TPalette palette;
     if (!ExportPalette(*colormap, palette))
       return context.Fail(*colormap, "Cannot read the colormap");
-    std::unique_ptr<TBitmap8> bitmap;
+    TTexturePicture picture;
     try {
-      const auto texture = OpenTexture(*name);
-      texture.mat->SetPalette(palette);
-      bitmap = texture.mat->GetBitmap();
+      picture = OpenTexturePicture(*name, palette);
     } catch (const Exception& e) {
       return context.Fail(*name, e.what());
     }
     try {
-      SavePicture(*bitmap, *out);
+      SavePicture(*picture.bitmap, *out);
     } catch (const Exception& e) {
       context.Fail(*out, e.what());
     }

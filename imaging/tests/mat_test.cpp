@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "imaging/palette.h"
-#include "imaging/tests/memory_file.h"
 #include "platform/byte_order.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
+#include "testing/memory_file.h"
 
 namespace {
 

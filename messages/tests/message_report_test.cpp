@@ -32,7 +32,7 @@ class MessageReportTest : public testing::Test {
 };
 
 TEST_F(MessageReportTest, AnErrorShowsItsTextInABoxThenLogs) {
-  ReportMessage(mkError, "x");
+  ReportMessage(TMessageKind::kError, "x");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "x");
   EXPECT_EQ(boxes[0].caption, "Error");
@@ -41,25 +41,25 @@ TEST_F(MessageReportTest, AnErrorShowsItsTextInABoxThenLogs) {
 }
 
 TEST_F(MessageReportTest, InfoAndWarningOnlyLog) {
-  ReportMessage(mkInfo, "i");
-  ReportMessage(mkWarning, "w");
+  ReportMessage(TMessageKind::kInfo, "i");
+  ReportMessage(TMessageKind::kWarning, "w");
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(log, (std::vector<std::string>{"Info: i", "Warning: w"}));
 }
 
 TEST_F(MessageReportTest, TheSwitchesSilenceInfoAndWarningButNotErrors) {
   LogInfoMessages = LogWarningMessages = false;
-  ReportMessage(mkInfo, "i");
-  ReportMessage(mkWarning, "w");
-  ReportMessage(mkError, "e");
+  ReportMessage(TMessageKind::kInfo, "i");
+  ReportMessage(TMessageKind::kWarning, "w");
+  ReportMessage(TMessageKind::kError, "e");
   EXPECT_EQ(log, (std::vector<std::string>{"(box closed)", "Error: e"}));
 }
 
 TEST_F(MessageReportTest, OtherKindsDoNothingAndEmptyTextsAreReported) {
-  ReportMessage(3, "x");
-  ReportMessage(255, "x");
+  ReportMessage(static_cast<TMessageKind>(3), "x");
+  ReportMessage(static_cast<TMessageKind>(255), "x");
   EXPECT_TRUE(log.empty());
-  ReportMessage(mkError, "");
+  ReportMessage(TMessageKind::kError, "");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "");
   EXPECT_EQ(boxes[0].caption, "Error");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "vfs/open_container.h"
 #include "vfs/virtual_file.h"
@@ -26,11 +27,8 @@ std::string ReadAll(TFile& file) {
 // Every test starts with an empty cache and leaves none behind.
 class ContainerCacheTest : public testing::Test {
  protected:
-  void SetUp() override {
-    DestroyContainerCache();
-    CreateContainerCache();
-  }
-  void TearDown() override { DestroyContainerCache(); }
+  void SetUp() override { fixture::ResetGlobalState(); }
+  void TearDown() override { fixture::ResetGlobalState(); }
 
   // Container n, c<n>.gob, holds x.txt with the text "c<n>".
   std::string Container(int n) {
@@ -53,7 +51,7 @@ class ContainerCacheTest : public testing::Test {
 
 // One step of a cache scenario: open a file in container n, or pin container n.
 struct Step {
-  enum { kOpen, kOpenUpperCase, kPin } what;
+  enum class Kind { kOpen, kOpenUpperCase, kPin } what;
   int container;
 };
 
@@ -69,7 +67,7 @@ void PrintTo(const EvictionCase& c, std::ostream* os) {
 
 std::vector<Step> OpenRange(int first, int last) {
   std::vector<Step> steps;
-  for (int n = first; n <= last; ++n) steps.push_back({Step::kOpen, n});
+  for (int n = first; n <= last; ++n) steps.push_back({Step::Kind::kOpen, n});
   return steps;
 }
 
@@ -92,11 +90,11 @@ TEST_P(ContainerCacheEvictionTest, EvictsTheOldestUnpinnedItemWhenMoreThanTenAre
   const EvictionCase& c = GetParam();
   for (const Step& step : c.steps) {
     std::string path = Container(step.container);
-    if (step.what == Step::kPin) {
+    if (step.what == Step::Kind::kPin) {
       GetPinnedContainer(path);
       continue;
     }
-    if (step.what == Step::kOpenUpperCase)
+    if (step.what == Step::Kind::kOpenUpperCase)
       path = dir.Path() + "/C" + std::to_string(step.container) + ".GOB";
     EXPECT_EQ(ReadAll(*OpenVirtualFile(path + ">X.TXT")), "c" + std::to_string(step.container));
   }
@@ -110,34 +108,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EvictionCase{"eleven fit", OpenRange(0, 10), Range(0, 10)},
         EvictionCase{"the twelfth evicts the first", OpenRange(0, 11), Range(1, 11)},
-        EvictionCase{"a pinned first is passed over", Join({{Step::kPin, 0}}, OpenRange(1, 11)),
-                     Join({0}, Range(2, 11))},
+        EvictionCase{"a pinned first is passed over",
+                     Join({{Step::Kind::kPin, 0}}, OpenRange(1, 11)), Join({0}, Range(2, 11))},
         EvictionCase{"pinning a cached container keeps it",
-                     Join(Join(OpenRange(0, 10), {{Step::kPin, 0}}), OpenRange(11, 11)),
+                     Join(Join(OpenRange(0, 10), {{Step::Kind::kPin, 0}}), OpenRange(11, 11)),
                      Join({0}, Range(2, 11))},
         EvictionCase{"a hit does not make the oldest younger",
-                     Join(Join(OpenRange(0, 10), {{Step::kOpen, 0}}), OpenRange(11, 11)),
+                     Join(Join(OpenRange(0, 10), {{Step::Kind::kOpen, 0}}), OpenRange(11, 11)),
                      Range(1, 11)},
-        EvictionCase{
-            "a path in other letter case is a hit",
-            Join(OpenRange(0, 10), {{Step::kOpenUpperCase, 0}, {Step::kOpenUpperCase, 10}}),
-            Range(0, 10)},
+        EvictionCase{"a path in other letter case is a hit",
+                     Join(OpenRange(0, 10),
+                          {{Step::Kind::kOpenUpperCase, 0}, {Step::Kind::kOpenUpperCase, 10}}),
+                     Range(0, 10)},
         EvictionCase{"one eviction per miss", Join(OpenRange(0, 11), OpenRange(12, 13)),
                      Range(3, 13)},
         EvictionCase{"pinning adds without evicting",
-                     {{Step::kPin, 0},
-                      {Step::kPin, 1},
-                      {Step::kPin, 2},
-                      {Step::kPin, 3},
-                      {Step::kPin, 4},
-                      {Step::kPin, 5},
-                      {Step::kPin, 6},
-                      {Step::kPin, 7},
-                      {Step::kPin, 8},
-                      {Step::kPin, 9},
-                      {Step::kPin, 10},
-                      {Step::kPin, 11},
-                      {Step::kOpen, 12}},
+                     {{Step::Kind::kPin, 0},
+                      {Step::Kind::kPin, 1},
+                      {Step::Kind::kPin, 2},
+                      {Step::Kind::kPin, 3},
+                      {Step::Kind::kPin, 4},
+                      {Step::Kind::kPin, 5},
+                      {Step::Kind::kPin, 6},
+                      {Step::Kind::kPin, 7},
+                      {Step::Kind::kPin, 8},
+                      {Step::Kind::kPin, 9},
+                      {Step::Kind::kPin, 10},
+                      {Step::Kind::kPin, 11},
+                      {Step::Kind::kOpen, 12}},
                      Range(0, 12)}));
 
 TEST_F(ContainerCacheTest, AnEvictionStaysDoneWhenTheNewContainerFails) {

@@ -7,6 +7,7 @@
 
 #include "messages/message_report.h"
 #include "platform/errors.h"
+#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "vfs/container_cache.h"
 
@@ -35,21 +36,17 @@ class GameFileLookupTest : public testing::Test {
         dir.Write("Resource/jkmres.goo",
                   fixture::Gob2(Entries({R"(mat\shared.mat)", R"(mat\split.mat)", R"(mat\mots.mat)",
                                          R"(3do\mat\motsdeep.mat)", R"(cog\mots.cog)"})));
+    fixture::ResetGlobalState();
     JkResourcePath = jk;
     MotsResourcePath = mots;
     previous_folder = fs::current_path();
     fs::current_path(dir.Path());
     SetMessageLogHandler([this](const std::string& line) { log.push_back(line); });
-    DestroyContainerCache();
-    CreateContainerCache();
   }
   void TearDown() override {
     fs::current_path(previous_folder);
     SetMessageLogHandler({});
-    JkResourcePath.clear();
-    MotsResourcePath.clear();
-    DestroyContainerCache();
-    CreateContainerCache();
+    fixture::ResetGlobalState();
   }
 
   static std::vector<GobEntry> Entries(std::initializer_list<const char*> names) {

@@ -1,0 +1,127 @@
+// find, settings, and the commands that look their textures up.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/cli/tests/cli_runner.h"
+#include "app/settings/container_settings.h"
+#include "imaging/palette.h"
+#include "platform/qt/registry_key.h"
+#include "testing/clean_state.h"
+#include "testing/fixtures.h"
+#include "vfs/container_cache.h"
+
+namespace {
+
+using fixture::Bytes;
+using testing::HasSubstr;
+
+class CliLookupTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A colormap whose light table sends every index to 7, and whose palette entry 7 is (1, 2, 3).
+    Bytes cmp(16960 + 256, 0);
+    cmp[64 + 21] = 1, cmp[64 + 22] = 2, cmp[64 + 23] = 3;
+    std::fill(cmp.begin() + 16960, cmp.end(), 7);
+    jk = dir.Write("jk/res2.gob", fixture::Gob2({{R"(mat\inside.mat)", fixture::PatternMat(5, 3)},
+                                                 {R"(misc\cmp\seven.cmp)", cmp}}));
+    mots = dir.Write("mots/jkmres.goo",
+                     fixture::Gob2({{R"(3do\mat\other.mat)", fixture::ColourMat(9)}}));
+    TRegistryKey::SetStoreFolder(store.Path());
+  }
+  void TearDown() override {
+    TRegistryKey::SetStoreFolder("");
+    fixture::ResetGlobalState();
+  }
+  void StoreSettings(const std::string& jk_path, const std::string& mots_path) {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("JKGOB", jk_path);
+    key.WriteString("MOTSGOB", mots_path);
+  }
+
+  fixture::TempDir dir, store;
+  std::string jk, mots;
+};
+
+TEST_F(CliLookupTest, FindPrintsTheNameItOpened) {
+  CliResult r = RunCliWith({"find", "--jk", jk, "--mots", mots, "inside.mat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, jk + R"(>mat\inside.mat)"
+                        "\n");
+  r = RunCliWith({"find", "--jk", jk, "--mots", mots, "OTHER.MAT"});
+  EXPECT_EQ(r.out, mots + R"(>3do\mat\OTHER.MAT)"
+                          "\n");
+}
+
+TEST_F(CliLookupTest, FindTakesTheContainersFromTheSettings) {
+  StoreSettings(jk, mots);
+  CliResult r = RunCliWith({"find", "other.mat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, mots + R"(>3do\mat\other.mat)"
+                          "\n");
+  // An option given wins over the store.
+  r = RunCliWith({"find", "--mots", "", "other.mat"});
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CliLookupTest, FoundNowhereIsTheLookupsMessage) {
+  const CliResult r = RunCliWith({"find", "--jk", jk, "nowhere.mat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Can't find file anywhere: nowhere.mat\n");
+}
+
+TEST_F(CliLookupTest, InfoAndExportFindTexturesInContainers) {
+  CliResult r = RunCliWith({"info", "--json", "--jk", jk, "inside.mat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr(R"("kind": "texture", "width": 5, "height": 3)"));
+  EXPECT_THAT(r.out, HasSubstr(R"(res2.gob>mat\\inside.mat")"));
+
+  r = RunCliWith({"export", "--mots", mots, "other.mat", dir / "other.bmp"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Bytes bmp = fixture::ReadFileBytes(dir / "other.bmp");
+  ASSERT_EQ(bmp.size(), 1078u + 64 * 64);
+  EXPECT_EQ(bmp[1078], 9);
+}
+
+TEST_F(CliLookupTest, ExportWithAColormapColoursThePicture) {
+  const std::string cmp = jk + R"(>misc\cmp\seven.cmp)";
+  CliResult r =
+      RunCliWith({"export", "--jk", jk, "--colormap", cmp, "inside.mat", dir / "lit.bmp"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bytes bmp = fixture::ReadFileBytes(dir / "lit.bmp");
+  // Every entry takes entry 7's colour: blue, green, red.
+  for (int i : {0, 7, 100, 255}) {
+    EXPECT_EQ(bmp[54 + 4 * i], 3) << i;
+    EXPECT_EQ(bmp[54 + 4 * i + 1], 2) << i;
+    EXPECT_EQ(bmp[54 + 4 * i + 2], 1) << i;
+  }
+
+  r = RunCliWith(
+      {"export", "--jk", jk, "--colormap", dir / "absent.cmp", "inside.mat", dir / "x.bmp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir / "absent.cmp" + ": Cannot read the colormap\n");
+}
+
+TEST_F(CliLookupTest, SettingsShowsTheStoreAndThePaths) {
+  CliResult r = RunCliWith({"settings"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, HasSubstr("settings: " + store / "Ostrander/Velmora.conf (not present)\n"));
+  EXPECT_THAT(r.out, HasSubstr("JK container: \n"));
+
+  StoreSettings(jk, mots);
+  r = RunCliWith({"settings"});
+  EXPECT_THAT(r.out, HasSubstr("settings: " + store / "Ostrander/Velmora.conf\n"));
+  EXPECT_THAT(r.out, HasSubstr("JK container: " + jk + "\n"));
+  EXPECT_THAT(r.out, HasSubstr("MotS container: " + mots + "\n"));
+}
+
+TEST_F(CliLookupTest, ADamagedSettingsFileIsMentionedAndThePathsAreEmpty) {
+  store.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x\n"));
+  const CliResult r = RunCliWith({"find", "inside.mat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, HasSubstr("cannot be read"));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+}
+
+}  // namespace

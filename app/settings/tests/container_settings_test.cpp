@@ -1,0 +1,123 @@
+#include "app/settings/container_settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "platform/errors.h"
+#include "platform/qt/registry_key.h"
+#include "testing/clean_state.h"
+#include "testing/fixtures.h"
+#include "vfs/game_file_lookup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Values = std::map<std::string, std::string>;
+
+class ContainerSettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TRegistryKey::SetStoreFolder(dir.Path());
+    // As at program start.
+    fixture::ResetGlobalState();
+  }
+  void TearDown() override {
+    TRegistryKey::SetStoreFolder("");
+    fixture::ResetGlobalState();
+  }
+
+  void MakeKey(const char* path, const Values& values) {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(path, true));
+    for (const auto& [name, value] : values) key.WriteString(name, value);
+  }
+
+  fixture::TempDir dir;
+};
+
+struct Expect {
+  bool missing;
+  std::string jk, mots;
+};
+
+void ExpectLoaded(const Expect& e) {
+  LoadContainerSettings();
+  EXPECT_EQ(SettingsKeyMissing, e.missing);
+  EXPECT_EQ(JkResourcePath, e.jk);
+  EXPECT_EQ(MotsResourcePath, e.mots);
+}
+
+TEST_F(ContainerSettingsTest, NoKeysAtAll) {
+  ExpectLoaded({true, "", ""});
+  EXPECT_EQ(ContainerSettingsProblem(), "");
+}
+
+TEST_F(ContainerSettingsTest, StoredPathsAreUsedAsTheyStand) {
+  MakeKey(kSettingsKey,
+          {{"JKGOB", R"(C:\JK\Resource\Res2.gob)"}, {"MOTSGOB", " /games/mots/jkmres.goo "}});
+  ExpectLoaded({false, R"(C:\JK\Resource\Res2.gob)", " /games/mots/jkmres.goo "});
+}
+
+TEST_F(ContainerSettingsTest, AKeyWithoutValuesCountsAsPresent) {
+  MakeKey(kSettingsKey, {});
+  ExpectLoaded({false, "", ""});
+}
+
+TEST_F(ContainerSettingsTest, GameFoldersAloneGiveThePathsAndTheDialog) {
+  MakeKey(kGameFoldersKey, {{"JKDIR", R"(C:\Games\JK\)"}, {"MOTSDIR", R"(C:\Games\MotS\)"}});
+  ExpectLoaded({true, R"(C:\Games\JK\Resource\res2.gob)", R"(C:\Games\MotS\Resource\jkmres.goo)"});
+}
+
+TEST_F(ContainerSettingsTest, GameFoldersWinOverStoredPaths) {
+  MakeKey(kSettingsKey, {{"JKGOB", "stored.gob"}, {"MOTSGOB", "stored.goo"}});
+  MakeKey(kGameFoldersKey, {{"JKDIR", R"(C:\Games\JK)"}});
+  // No separator is added, and a missing folder value reads as empty.
+  ExpectLoaded({false, R"(C:\Games\JKResource\res2.gob)", R"(Resource\jkmres.goo)"});
+}
+
+TEST_F(ContainerSettingsTest, StoringWritesBothValuesForTheNextStart) {
+  LoadContainerSettings();
+  JkResourcePath = "/games/jk/Resource/res2.gob";
+  MotsResourcePath = "";
+  StoreContainerSettings();
+  ExpectLoaded({false, "/games/jk/Resource/res2.gob", ""});
+  EXPECT_TRUE(fs::is_regular_file(dir / "Ostrander/Velmora.conf"));
+  EXPECT_EQ(TRegistryKey::StoreLocation(kSettingsKey), dir / "Ostrander/Velmora.conf");
+}
+
+TEST_F(ContainerSettingsTest, AValueThatIsNotAStringReadsAsEmpty) {
+  dir.Write("Ostrander/Velmora.conf",
+            std::string("[General]\nJKGOB=a, b\nMOTSGOB=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"));
+  ExpectLoaded({false, "", ""});
+}
+
+TEST_F(ContainerSettingsTest, ADamagedFileMeansEmptyPathsTheDialogAndOneNote) {
+  dir.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x.gob\n\xff\xfe[[["));
+  ExpectLoaded({true, "", ""});
+  EXPECT_THAT(ContainerSettingsProblem(), testing::HasSubstr("cannot be read"));
+  // Confirming the dialog starts the key afresh and keeps the damaged file aside.
+  JkResourcePath = "new.gob";
+  StoreContainerSettings();
+  ExpectLoaded({false, "new.gob", ""});
+  EXPECT_EQ(ContainerSettingsProblem(), "");
+  EXPECT_TRUE(fs::exists(dir / "Ostrander/Velmora.conf.damaged"));
+}
+
+TEST_F(ContainerSettingsTest, AStoreThatCannotBeWrittenNamesTheValue) {
+  fs::create_directories(dir / "Ostrander");
+  fs::permissions(dir / "Ostrander", fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+  fixture::Unprivileged as_user;
+  try {
+    StoreContainerSettings();
+    FAIL() << "stored";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Failed to set data for 'JKGOB'");
+  }
+}
+
+}  // namespace

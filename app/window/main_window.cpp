@@ -1,0 +1,437 @@
+#include "app/window/main_window.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "app/window/help_page.h"
+#include "app/window/standing_figure.h"
+#include "imaging/colormap.h"
+#include "imaging/palette.h"
+#include "imaging/picture_export.h"
+#include "imaging/texture_picture.h"
+#include "platform/qt/guarded_call.h"
+#include "platform/qt/message_dialogs.h"
+#include "platform/qt/modal_seam.h"
+#include "sprite/sprite_sizing.h"
+#include "sprite/thing_template.h"
+
+const char* const kAboutText =
+    "                        Tallowmere version 1.00 Beta\r\n"
+    "\r\n"
+    "Sprite files and thing templates from Jedi Knight and Mysteries of the Sith textures.\r\n"
+    "\r\n"
+    "Textures are read by the tool's own MAT reader.";
+
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+std::string S(const QString& text) {
+  return text.toStdString();
+}
+
+struct EditBox {
+  QLineEdit TForm1::*box;
+  const char* name;
+  const char* text;
+  const char* hint;
+  int left, top, width;
+};
+
+// The ten sprite boxes: xoff, yoff, zoff and type, width, height on the first row; geo, light, tex
+// and extralight on the second. Each sits under its word of the column captions.
+constexpr int kEditRow1 = 32;
+constexpr int kEditRow2 = 74;
+const EditBox kEditBoxes[] = {
+    {&TForm1::Edit1, "Edit1", "0.0", "X offset of the insertion point", 8, kEditRow1, 40},
+    {&TForm1::Edit2, "Edit2", "0.0", "Y offset of the insertion point", 57, kEditRow1, 40},
+    {&TForm1::Edit3, "Edit3", "0.0", "Z offset of the insertion point", 110, kEditRow1, 40},
+    {&TForm1::Edit4, "Edit4", "0", "always seems to equal 0", 156, kEditRow1, 40},
+    {&TForm1::Edit5, "Edit5", "1", "width of sprite (float)", 209, kEditRow1, 40},
+    {&TForm1::Edit6, "Edit6", "1", "height of sprite (float)", 262, kEditRow1, 40},
+    {&TForm1::Edit7, "Edit7", "4", "geometry mode ? (always = 4, except in twinkle.spr where = 3)",
+     8, kEditRow2, 40},
+    {&TForm1::Edit8, "Edit8", "0", "lighting mode ? (integer, seems to always = 0)", 57, kEditRow2,
+     40},
+    {&TForm1::Edit9, "Edit9", "0", "texture mode ? (seems to always = 0)", 110, kEditRow2, 40},
+    {&TForm1::Edit10, "Edit10", "0.0", "light intensity of sprite above surroundings (float)", 156,
+     kEditRow2, 52},
+};
+
+void Name(QObject& object, const char* name) {
+  object.setObjectName(name);
+}
+
+}  // namespace
+
+TForm1::TForm1()
+    : Panel1(this),
+      GroupBox1(&Panel1),
+      Label14(&GroupBox1),
+      Label10(&GroupBox1),
+      Label12(&GroupBox1),
+      Label4(&GroupBox1),
+      Label5(&GroupBox1),
+      GroupBox2(&Panel1),
+      Edit1(&GroupBox2),
+      Edit2(&GroupBox2),
+      Edit3(&GroupBox2),
+      Edit4(&GroupBox2),
+      Edit5(&GroupBox2),
+      Edit6(&GroupBox2),
+      Edit7(&GroupBox2),
+      Edit8(&GroupBox2),
+      Edit9(&GroupBox2),
+      Edit10(&GroupBox2),
+      Panel2(&Panel1),
+      TrackBar1(&Panel2),
+      Button1(&Panel2),
+      GroupBox3(&Panel1),
+      Panel3(&GroupBox3),
+      Image1(&Panel3),
+      Image2(&GroupBox3),
+      GroupBox4(&Panel1),
+      RichEdit1(&GroupBox4),
+      StatusBar1(this),
+      StatusBar1Text(&StatusBar1),
+      MainMenu1(this),
+      GetFileOpen(this) {
+  setObjectName("Form1");
+  setWindowTitle("Tallowmere");
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  resize(kClientWidth, kClientHeight);
+
+  Name(Panel1, "Panel1");
+  setCentralWidget(&Panel1);
+  CreateMenus();
+  CreateMatInfoGroup();
+  CreateSpriteGroup();
+  CreateSpriteSizePanel();
+  CreateImageGroup();
+  CreateTemplateGroup();
+  CreateStatusBar();
+  CreateDialogs();
+  ConnectHandlers();
+  FormCreate();
+}
+
+// The groups hold the members' children; the captions go first, then the members in reverse order.
+TForm1::~TForm1() = default;
+
+void TForm1::CreateMenus() {
+  setMenuBar(&MainMenu1);
+  Name(MainMenu1, "MainMenu1");
+  const auto item = [](QAction& action, const char* name, const char* text) {
+    action.setObjectName(name);
+    action.setText(text);
+  };
+  File1.setTitle("&File");
+  Name(File1, "File1");
+  item(OpenMAT1, "OpenMAT1", "Open &MAT");
+  SaveMATas1.setTitle("Save MAT as");
+  Name(SaveMATas1, "SaveMATas1");
+  item(BMP1, "BMP1", "BMP");
+  item(JPG1, "JPG1", "JPG");
+  item(Save1, "Save1", "Save Sprite as");
+  item(Exit1, "Exit1", "E&xit");
+  Help1.setTitle("&Help");
+  Name(Help1, "Help1");
+  item(Contents1, "Contents1", "Contents");
+  item(About1, "About1", "About");
+
+  File1.addAction(&OpenMAT1);
+  File1.addSeparator();
+  SaveMATas1.addAction(&BMP1);
+  SaveMATas1.addAction(&JPG1);
+  File1.addMenu(&SaveMATas1);
+  File1.addSeparator();
+  File1.addAction(&Save1);
+  Save1.setEnabled(false);
+  File1.addSeparator();
+  File1.addAction(&Exit1);
+  Help1.addAction(&Contents1);
+  Help1.addAction(&About1);
+  MainMenu1.addMenu(&File1);
+  MainMenu1.addMenu(&Help1);
+}
+
+void TForm1::AddCaption(QWidget& parent, const QString& text, int left, int top, int width) {
+  auto caption = std::make_unique<QLabel>(text, &parent);
+  caption->setGeometry(left, top, width, 16);
+  captions_.push_back(std::move(caption));
+}
+
+void TForm1::CreateMatInfoGroup() {
+  Name(GroupBox1, "GroupBox1");
+  GroupBox1.setTitle("Mat Info");
+  GroupBox1.setGeometry(8, 16, 313, 105);
+  AddCaption(GroupBox1, "Mat:", 8, 24, 30);
+  AddCaption(GroupBox1, "Size of Mat:", 8, 50, 84);
+  AddCaption(GroupBox1, "Width:", 96, 50, 42);
+  AddCaption(GroupBox1, "Height:", 196, 50, 46);
+  AddCaption(GroupBox1, "Size in JKU:", 8, 76, 84);
+  AddCaption(GroupBox1, "Width:", 96, 76, 42);
+  AddCaption(GroupBox1, "Height:", 196, 76, 46);
+  struct Value {
+    QLabel& label;
+    const char* name;
+    int left, top, width;
+  };
+  // The name label keeps the full path, however long; the group does not grow, it clips.
+  for (const Value& value :
+       {Value{Label14, "Label14", 40, 24, 265}, Value{Label10, "Label10", 140, 50, 52},
+        Value{Label12, "Label12", 245, 50, 60}, Value{Label4, "Label4", 140, 76, 52},
+        Value{Label5, "Label5", 245, 76, 60}}) {
+    Name(value.label, value.name);
+    value.label.setText("n/a");
+    value.label.setGeometry(value.left, value.top, value.width, 16);
+  }
+}
+
+void TForm1::CreateSpriteGroup() {
+  Name(GroupBox2, "GroupBox2");
+  GroupBox2.setTitle("Sprite Info");
+  GroupBox2.setGeometry(8, 136, 313, 105);
+  AddCaption(GroupBox2, "xoff       yoff        zoff", 8, 16, 145);
+  AddCaption(GroupBox2, "type       width       height  ", 156, 16, 152);
+  AddCaption(GroupBox2, "geo       light       tex  ", 8, 58, 145);
+  AddCaption(GroupBox2, "extralight  ", 156, 58, 100);
+  for (const EditBox& edit : kEditBoxes) {
+    QLineEdit& box = this->*edit.box;
+    Name(box, edit.name);
+    box.setText(edit.text);
+    box.setToolTip(edit.hint);
+    box.setGeometry(edit.left, edit.top, edit.width, 22);
+  }
+}
+
+void TForm1::CreateSpriteSizePanel() {
+  Name(Panel2, "Panel2");
+  Panel2.setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel2.setGeometry(8, 256, 313, 105);
+  AddCaption(Panel2, "Sprite Size", 0, 6, 313);
+  captions_.back()->setAlignment(Qt::AlignHCenter);
+  // The end captions take two lines each beside the 105-pixel track bar.
+  AddCaption(Panel2, "Half of MAT size", 10, 24, 64);
+  AddCaption(Panel2, "Double of MAT size", 239, 24, 64);
+  for (std::size_t i = captions_.size() - 2; i < captions_.size(); ++i) {
+    captions_[i]->setWordWrap(true);
+    captions_[i]->resize(64, 33);
+    captions_[i]->setAlignment(Qt::AlignVCenter |
+                               (i + 1 == captions_.size() ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  Name(TrackBar1, "TrackBar1");
+  TrackBar1.setGeometry(104, 24, 105, 33);
+  TrackBar1.setRange(kTrackBarMin, kTrackBarMax);
+  TrackBar1.setValue(kTrackBarStart);
+  TrackBar1.setSingleStep(1);
+  TrackBar1.setPageStep(1);
+  TrackBar1.setTickInterval(1);
+  TrackBar1.setTickPosition(QSlider::TicksBelow);
+  TrackBar1.setEnabled(false);
+  Name(Button1, "Button1");
+  Button1.setText("Save Sprite As");
+  Button1.setGeometry(8, 66, 297, 28);
+  Button1.setEnabled(false);
+}
+
+void TForm1::CreateImageGroup() {
+  Name(GroupBox3, "GroupBox3");
+  GroupBox3.setTitle("Mat Image");
+  GroupBox3.setGeometry(352, 8, 353, 353);
+  Name(Panel3, "Panel3");
+  Panel3.setGeometry(2, 15, 271, 312);
+  Panel3.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel3.setLineWidth(2);
+  Panel3.setAutoFillBackground(true);
+  QPalette white = Panel3.palette();
+  white.setColor(QPalette::Window, Qt::white);
+  Panel3.setPalette(white);
+  Name(Image1, "Image1");
+  Image1.setGeometry(2, 2, 0, 0);
+  Name(Image2, "Image2");
+  Image2.setGeometry(353 - 25 - 6, 15 + 312 - 65, 25, 65);
+  Image2.setPixmap(StandingFigure());
+  Image2.setAlignment(Qt::AlignCenter);
+}
+
+void TForm1::CreateTemplateGroup() {
+  Name(GroupBox4, "GroupBox4");
+  GroupBox4.setTitle("Template");
+  GroupBox4.setGeometry(8, 368, 697, 105);
+  Name(RichEdit1, "RichEdit1");
+  RichEdit1.setGeometry(8, 16, 681, 81);
+  RichEdit1.setLineWrapMode(QPlainTextEdit::NoWrap);
+  RichEdit1.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit1.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The selection stays visible when the box loses the focus.
+  QPalette keep = RichEdit1.palette();
+  keep.setColor(QPalette::Inactive, QPalette::Highlight,
+                keep.color(QPalette::Active, QPalette::Highlight));
+  keep.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                keep.color(QPalette::Active, QPalette::HighlightedText));
+  RichEdit1.setPalette(keep);
+  RichEdit1.setEnabled(false);
+}
+
+void TForm1::CreateStatusBar() {
+  Name(StatusBar1, "StatusBar1");
+  setStatusBar(&StatusBar1);
+  StatusBar1.setSizeGripEnabled(true);
+  StatusBar1.setFixedHeight(19);
+  Name(StatusBar1Text, "StatusBar1Text");
+  // A permanent text: a menu's status tips would wipe a temporary message.
+  StatusBar1.addWidget(&StatusBar1Text, 1);
+}
+
+void TForm1::CreateDialogs() {
+  OpenDialog1.Filter = "JK/MotS Textures|*.mat";
+  SaveDialog1.Filter = "Bitmap|*.bmp";
+  SaveDialog2.Filter = "JPG|*.jpg";
+  SaveDialog3.Filter = "Jedi Knight Sprite|*.spr";
+  SaveDialog3.FileName = "tallowmere.spr";
+}
+
+void TForm1::ConnectHandlers() {
+  connect(&OpenMAT1, &QAction::triggered, this, Guarded([this] { OpenMAT1Click(); }));
+  connect(&BMP1, &QAction::triggered, this, Guarded([this] { BMP1Click(); }));
+  connect(&JPG1, &QAction::triggered, this, Guarded([this] { JPG1Click(); }));
+  connect(&Save1, &QAction::triggered, this, Guarded([this] { Button1Click(); }));
+  connect(&Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
+  connect(&Contents1, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
+  connect(&About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
+  connect(&Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+  connect(&TrackBar1, &TTrackBar::Change, this, Guarded([this] { TrackBar1Change(); }));
+}
+
+void TForm1::FormCreate() {
+  SetStatusText(kLoadMatStatus);
+}
+
+void TForm1::FormShow() {
+  SetStatusText(kLoadMatStatus);
+  if (shown_before_) return;
+  shown_before_ = true;
+  if (const QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) RunGuarded([this] { FormShow(); });
+}
+
+void TForm1::OpenMAT1Click() {
+  if (!OpenDialog1.Execute()) return;
+  BaseJkuWidth_ = Real48();
+  BaseJkuHeight_ = Real48();
+  const std::string name = OpenDialog1.FileName;
+  const TTexturePicture picture = OpenTexturePicture(name, DefaultPalette);
+  Label14.setText(Q(name));
+  // The preview takes its own copy and the texture's size, whatever the track bar's position.
+  Image1.SetPicture(*picture.bitmap);
+  Label10.setText(QString::number(picture.size.width));
+  Label12.setText(QString::number(picture.size.height));
+  ConvertSizes();
+  Button1.setEnabled(true);
+  TrackBar1.setEnabled(true);
+  Save1.setEnabled(true);
+}
+
+void TForm1::ConvertSizes() {
+  // The labels are read back: they hold the integers that the open command wrote.
+  BaseJkuWidth_ = PixelsToBaseJku(static_cast<std::uint16_t>(Label10.text().toUInt()));
+  Label4.setText(Q(JkuText(BaseJkuWidth_)));
+  Edit5.setText(Label4.text());
+  BaseJkuHeight_ = PixelsToBaseJku(static_cast<std::uint16_t>(Label12.text().toUInt()));
+  Label5.setText(Q(JkuText(BaseJkuHeight_)));
+  Edit6.setText(Label5.text());
+}
+
+void TForm1::TrackBar1Change() {
+  const int position = TrackBar1.Position();
+  const TSpriteSize width = TrackBarSpriteSize(BaseJkuWidth_, position);
+  Edit5.setText(Q(width.JkuText()));
+  const TSpriteSize height = TrackBarSpriteSize(BaseJkuHeight_, position);
+  Edit6.setText(Q(height.JkuText()));
+  Image1.resize(width.PreviewPixels(), height.PreviewPixels());
+  Image1.update();
+}
+
+TSpriteFields TForm1::SpriteFields() const {
+  TSpriteFields fields;
+  fields.xoff = S(Edit1.text());
+  fields.yoff = S(Edit2.text());
+  fields.zoff = S(Edit3.text());
+  fields.type = S(Edit4.text());
+  fields.width = S(Edit5.text());
+  fields.height = S(Edit6.text());
+  fields.geo = S(Edit7.text());
+  fields.light = S(Edit8.text());
+  fields.tex = S(Edit9.text());
+  fields.extralight = S(Edit10.text());
+  return fields;
+}
+
+void TForm1::Button1Click() {
+  if (!SaveDialog3.Execute()) return;
+  WriteSpriteFile(SaveDialog3.FileName, S(Label14.text()), SpriteFields());
+  maketemplate();
+}
+
+void TForm1::maketemplate() {
+  RichEdit1.setEnabled(true);
+  RichEdit1.clear();
+  // The box shows each CR LF as one line end.
+  RichEdit1.insertPlainText(Q(ThingTemplateText(SaveDialog3.FileName)));
+  RichEdit1.selectAll();
+  RichEdit1.copy();
+  SetStatusText(kTemplateCopiedStatus);
+}
+
+void TForm1::SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind) {
+  const TBitmap8* picture = Image1.Picture();
+  if (picture == nullptr) {
+    ShowMessage(kNoTextureMessage);
+    return;
+  }
+  dialog.FileName = ExportFileName(S(Label14.text()), extension);
+  if (!dialog.Execute()) return;
+  // The picture at the texture's own size, whatever size the preview is drawn at, and of the
+  // dialog's kind whatever extension the user typed.
+  SavePicture(*picture, dialog.FileName, kind);
+}
+
+void TForm1::BMP1Click() {
+  SavePreview(SaveDialog1, ".bmp", TPictureKind::kBmp);
+}
+
+void TForm1::JPG1Click() {
+  SavePreview(SaveDialog2, ".jpg", TPictureKind::kJpeg);
+}
+
+void TForm1::Exit1Click() {
+  QCoreApplication::quit();
+}
+
+void TForm1::Contents1Click() {
+  OpenExternalDocument(HelpPageUrl(kMainWindowHelpContext));
+}
+
+void TForm1::About1Click() {
+  ShowMessage(kAboutText);
+}
+
+void TForm1::Button2Click() {
+  GetFileOpen.SetFilter("CMP&GOB Files|*.cmp;*.gob;*.goo");
+  if (!GetFileOpen.Execute()) return;
+  // Both results are ignored: a colormap that cannot be read leaves the default palette.
+  LoadColormapPalette(GetFileOpen.FileName(), WorkingPalette);
+  ApplyColormapLight(GetFileOpen.FileName(), WorkingPalette);
+}

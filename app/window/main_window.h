@@ -1,0 +1,120 @@
+// TForm1: the main window. Open a texture, see it and its size in pixels and JKU, size the sprite
+// with the track bar, save the sprite file and its thing template, export the texture as a picture.
+//
+// The window keeps its state in its controls, as the commands read it back from them: the texture's
+// name in Label14, its size in Label10/Label12 and Label4/Label5, the sprite fields in Edit1 to
+// Edit10, the decoded picture in the preview Image1. Only the two base JKU sizes live beside them.
+#pragma once
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window/preview_image.h"
+#include "app/window/track_bar.h"
+#include "imaging/picture_export.h"
+#include "platform/qt/file_dialogs.h"
+#include "sprite/real48.h"
+#include "sprite/sprite_file.h"
+#include "vfs/dialogs/get_file_open.h"
+
+inline constexpr const char* kLoadMatStatus = "Load a MAT to use in your Sprite...";
+inline constexpr const char* kNoTextureMessage =
+    "No texture is loaded: open a MAT file first, then save it as a picture.";
+// The About box: 24 spaces before the name, lines separated by CR LF.
+extern const char* const kAboutText;
+
+class TForm1 : public QMainWindow {
+ public:
+  // The client area of a 722 × 561 window with its sizeable frame, caption and menu bar: the frame
+  // itself comes from the window manager.
+  static constexpr int kClientWidth = 714;
+  static constexpr int kClientHeight = 534;
+
+  TForm1();
+  ~TForm1() override;
+
+  // Commands and control events; each runs guarded when a control triggers it.
+  void FormCreate();
+  void FormShow();
+  void OpenMAT1Click();
+  void TrackBar1Change();
+  void Button1Click();
+  void maketemplate();
+  void BMP1Click();
+  void JPG1Click();
+  void Exit1Click();
+  void Contents1Click();
+  void About1Click();
+  // The colormap chooser: loads a colormap into the working palette. No control triggers it.
+  void Button2Click();
+
+  QString StatusText() const { return StatusBar1Text.text(); }
+  const Real48& BaseJkuWidth() const { return BaseJkuWidth_; }
+  const Real48& BaseJkuHeight() const { return BaseJkuHeight_; }
+
+  // The controls, declared parents first so that children go before their parents.
+  QFrame Panel1;
+  QGroupBox GroupBox1;
+  QLabel Label14, Label10, Label12, Label4, Label5;
+  QGroupBox GroupBox2;
+  QLineEdit Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10;
+  QFrame Panel2;
+  TTrackBar TrackBar1;
+  QPushButton Button1;
+  QGroupBox GroupBox3;
+  QFrame Panel3;
+  TPreviewImage Image1;
+  QLabel Image2;
+  QGroupBox GroupBox4;
+  QPlainTextEdit RichEdit1;
+  QStatusBar StatusBar1;
+  QLabel StatusBar1Text;  // the bar's one line of text
+
+  QMenuBar MainMenu1;
+  QMenu File1, SaveMATas1, Help1;
+  QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Contents1, About1;
+
+  TOpenDialog OpenDialog1;
+  TSaveDialog SaveDialog1, SaveDialog2, SaveDialog3;
+  TGetFileOpen GetFileOpen;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateMatInfoGroup();
+  void CreateSpriteGroup();
+  void CreateSpriteSizePanel();
+  void CreateImageGroup();
+  void CreateTemplateGroup();
+  void CreateStatusBar();
+  void CreateDialogs();
+  void ConnectHandlers();
+
+  // A fixed caption inside a group.
+  void AddCaption(QWidget& parent, const QString& text, int left, int top, int width);
+  void SetStatusText(const QString& text) { StatusBar1Text.setText(text); }
+  // The size conversion of the open command: the pixel labels into JKU.
+  void ConvertSizes();
+  // The sprite fields as the boxes hold them.
+  TSpriteFields SpriteFields() const;
+  void SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind);
+
+  std::vector<std::unique_ptr<QLabel>> captions_;  // after their groups: they go first
+  Real48 BaseJkuWidth_;
+  Real48 BaseJkuHeight_;
+  bool shown_before_ = false;
+};

@@ -1,0 +1,28 @@
+// Start-up and shut-down of the desktop program, in the order the parts depend on: the container
+// cache and the settings before any window, then the application's title and message boxes, then
+// the main window and, after it, the Options dialog (which shows itself first on a first start).
+#pragma once
+
+#include <memory>
+
+#include "app/window/main_window.h"
+#include "app/window/options_dialog.h"
+
+// Before the application object: the container cache, then the settings. (The working palette is
+// a copy of the built-in one from the start, and numbers are always written with a ".".)
+void InitialiseUnits();
+
+// After the application object: its title "Tallowmere" and the message boxes of the core.
+void InitialiseApplication();
+
+struct TForms {
+  std::unique_ptr<TForm1> Form1;
+  std::unique_ptr<TOptions> Options;
+};
+
+// Creates the main window, tells the user once about damaged settings, then creates the Options
+// dialog and runs its creation handler, guarded: an error there is shown and start-up goes on.
+TForms CreateForms();
+
+// At shut-down: the container cache destroys every container it holds.
+void FinaliseUnits();

@@ -1,0 +1,130 @@
+// The colormap chooser: a colormap picked loose or inside a container goes into the working
+// palette; the picture on show keeps its colours.
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "app/window/main_window.h"
+#include "app/window/start_up.h"
+#include "imaging/colormap.h"
+#include "imaging/palette.h"
+#include "testing/clean_state.h"
+#include "testing/fixtures.h"
+#include "testing/list_clicks.h"
+#include "testing/qt_tests.h"
+#include "testing/test_answers.h"
+
+namespace {
+
+// Palette entry i is (i, 255 - i, i / 2); the light table maps i to 255 - i.
+fixture::Bytes Colormap() {
+  fixture::Bytes bytes(kColormapLightTableOffset + 256, 0);
+  for (int i = 0; i < 256; ++i) {
+    bytes[kColormapPaletteOffset + 3 * i] = std::uint8_t(i);
+    bytes[kColormapPaletteOffset + 3 * i + 1] = std::uint8_t(255 - i);
+    bytes[kColormapPaletteOffset + 3 * i + 2] = std::uint8_t(i / 2);
+    bytes[kColormapLightTableOffset + i] = std::uint8_t(255 - i);
+  }
+  return bytes;
+}
+
+// Entry i takes the colour of entry 255 - i of the colormap's palette.
+TPalette Remapped() {
+  TPalette palette{};
+  for (int i = 0; i < 256; ++i) {
+    const int from = 255 - i;
+    palette[3 * i] = std::uint8_t(from);
+    palette[3 * i + 1] = std::uint8_t(255 - from);
+    palette[3 * i + 2] = std::uint8_t(from / 2);
+  }
+  return palette;
+}
+
+}  // namespace
+
+class ColormapChooserTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<fixture::TempDir> dir;
+  std::unique_ptr<TTestAnswers> answers;
+  std::unique_ptr<TForm1> form;
+
+  // Shows a texture and returns its picture's colour table as drawn.
+  QList<QRgb> ShowTexture() {
+    answers->ChooseFile(dir->Write("t.mat", fixture::PatternMat(16, 16)));
+    form->OpenMAT1.trigger();
+    return form->Image1.Image().colorTable();
+  }
+
+ private slots:
+  void initTestCase() { InitialiseApplication(); }
+  void init() {
+    fixture::ResetGlobalState();
+    dir = std::make_unique<fixture::TempDir>();
+    answers = std::make_unique<TTestAnswers>();
+    form = std::make_unique<TForm1>();
+  }
+  void cleanup() {
+    const std::size_t pending = answers->Pending();
+    form.reset();
+    answers.reset();
+    dir.reset();
+    fixture::ResetGlobalState();
+    QCOMPARE(pending, std::size_t{0});
+  }
+
+  void ALooseColormapGoesIntoTheWorkingPalette() {
+    const QList<QRgb> shown = ShowTexture();
+    const fixture::Bytes bmp = form->Image1.Picture()->BmpFileBytes();
+    answers->ChooseFile(dir->Write("dark.cmp", Colormap()));
+    form->Button2Click();
+    QVERIFY(WorkingPalette == Remapped());
+    QCOMPARE(answers->FileDialogs().back().filter, std::string("CMP&GOB Files|*.cmp;*.gob;*.goo"));
+    QVERIFY(answers->Dialogs().empty());
+    QCOMPARE(form->Image1.Image().colorTable(), shown);
+    QVERIFY(form->Image1.Picture()->BmpFileBytes() == bmp);
+    // Textures opened later are still drawn with the built-in palette.
+    QCOMPARE(ShowTexture(), shown);
+  }
+
+  void AColormapInsideAContainerIsReadTheSameWay() {
+    const std::string gob = dir->Write("res2.gob", fixture::Gob2({{"cmp\\dark.cmp", Colormap()}}));
+    answers->ChooseFile(gob);
+    answers->HandleDialog([this](QDialog&) {
+      ClickListItem(form->GetFileOpen.DirList, "[cmp]", true);
+      ClickListItem(form->GetFileOpen.DirList, "dark.cmp");
+      QTest::mouseClick(&form->GetFileOpen.BNOpen, Qt::LeftButton);
+    });
+    form->Button2Click();
+    QCOMPARE(form->GetFileOpen.FileName(), gob + ">cmp\\dark.cmp");
+    QVERIFY(WorkingPalette == Remapped());
+  }
+
+  void ACancelledChoiceChangesNothing() {
+    WorkingPalette[0] = 7;
+    const TPalette before = WorkingPalette;
+    answers->CancelFileDialog();
+    form->Button2Click();
+    QVERIFY(WorkingPalette == before);
+  }
+
+  // A colormap that cannot be read leaves the built-in palette, without a message.
+  void AnUnreadableColormapLeavesTheDefaultPalette() {
+    WorkingPalette[0] = 7;
+    const std::string gob = dir->Write("res2.gob", fixture::Gob2({{"a.cmp", Colormap()}}));
+    answers->ChooseFile(gob);
+    answers->HandleDialog([this](QDialog&) {
+      form->GetFileOpen.EBFname.setText("gone.cmp");
+      QTest::mouseClick(&form->GetFileOpen.BNOpen, Qt::LeftButton);
+    });
+    form->Button2Click();
+    QVERIFY(WorkingPalette == DefaultPalette);
+    QVERIFY(answers->Messages().empty());
+  }
+};
+
+TALLOWMERE_QT_TEST(ColormapChooserTest)
+#include "colormap_chooser_test.moc"

@@ -1,0 +1,39 @@
+#include "imaging/texture_picture.h"
+
+#include "imaging/colormap.h"
+#include "vfs/game_file_lookup.h"
+
+namespace {
+
+TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette) {
+  mat.SetPalette(palette);
+  std::unique_ptr<TBitmap8> bitmap = mat.GetBitmap();
+  return {std::move(full_name), mat.Info(), std::move(bitmap)};
+}
+
+}  // namespace
+
+TOpenedTexture OpenTexture(const std::string& name) {
+  auto file = LocateGameFile(name);
+  std::string full_name = file->FullName();
+  return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
+}
+
+TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette) {
+  std::string full_name = file->FullName();
+  TMAT mat(std::move(file));
+  return Decode(std::move(full_name), mat, palette);
+}
+
+TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette) {
+  TOpenedTexture texture = OpenTexture(name);
+  return Decode(std::move(texture.full_name), *texture.mat, palette);
+}
+
+bool ExportPalette(const std::string& colormap, TPalette& palette) {
+  palette = DefaultPalette;
+  if (colormap.empty()) return true;
+  if (!LoadColormapPalette(colormap, palette)) return false;
+  ApplyColormapLight(colormap, palette);
+  return true;
+}

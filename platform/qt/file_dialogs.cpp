@@ -1,0 +1,17 @@
+#include "platform/qt/file_dialogs.h"
+
+bool TFileDialog::Execute() {
+  TFileDialogRequest request;
+  request.save = save_;
+  request.title = Title;
+  request.filter = Filter;
+  request.filter_index = FilterIndex;
+  request.file_name = FileName;
+  request.default_ext = DefaultExt;
+  request.must_exist = MustExist;
+  const TFileDialogAnswer answer = RunFileDialog(request);
+  if (!answer.accepted) return false;
+  FileName = answer.file_name;
+  FilterIndex = answer.filter_index;
+  return true;
+}

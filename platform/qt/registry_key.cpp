@@ -1,0 +1,129 @@
+#include "platform/qt/registry_key.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/errors.h"
+
+namespace {
+
+std::string& StoreFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+// "\Software\Ostrander\Velmora" as its parts: Software, Ostrander, Velmora.
+QStringList KeyParts(const std::string& path) {
+  return QString::fromStdString(path).split('\\', Qt::SkipEmptyParts);
+}
+
+#ifndef _WIN32
+QString IniFileOf(const std::string& path) {
+  QStringList parts = KeyParts(path);
+  if (!parts.isEmpty() && parts.front().compare("Software", Qt::CaseInsensitive) == 0)
+    parts.pop_front();
+  QString folder = StoreFolderOverride().empty()
+                       ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       : QString::fromStdString(StoreFolderOverride());
+  if (parts.isEmpty()) parts << "settings";
+  return folder + "/" + parts.join('/') + ".conf";
+}
+#endif
+
+}  // namespace
+
+TRegistryKey::TRegistryKey() = default;
+TRegistryKey::~TRegistryKey() = default;
+
+void TRegistryKey::SetStoreFolder(const std::string& folder) {
+  StoreFolderOverride() = folder;
+}
+
+const std::string& TRegistryKey::StoreFolder() {
+  return StoreFolderOverride();
+}
+
+std::string TRegistryKey::StoreLocation(const std::string& path) {
+#ifdef _WIN32
+  return "HKEY_CURRENT_USER\\" + KeyParts(path).join('\\').toStdString();
+#else
+  return QDir::toNativeSeparators(IniFileOf(path)).toStdString();
+#endif
+}
+
+bool TRegistryKey::OpenKey(const std::string& path, bool create) {
+  CloseKey();
+#ifdef _WIN32
+  const QStringList parts = KeyParts(path);
+  if (!create) {
+    QSettings parent("HKEY_CURRENT_USER\\" + parts.mid(0, parts.size() - 1).join('\\'),
+                     QSettings::NativeFormat);
+    if (parts.isEmpty() || !parent.childGroups().contains(parts.back(), Qt::CaseInsensitive))
+      return false;
+  }
+  settings_ = std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + parts.join('\\'),
+                                          QSettings::NativeFormat);
+#else
+  const QString file = IniFileOf(path);
+  if (!QFileInfo(file).isFile()) {
+    if (!create) return false;
+    // The key exists from now on, even before it holds a value.
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
+    QFile touch(file);
+    if (!touch.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  }
+  settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+  damaged_ = settings_->status() == QSettings::FormatError;
+  if (damaged_ && create && !StartAfresh(file)) return false;
+#endif
+  path_ = path;
+  return true;
+}
+
+std::string TRegistryKey::ReadString(const std::string& name) const {
+  if (!settings_ || damaged_) return {};
+  const QVariant value = settings_->value(QString::fromStdString(name));
+  if (value.typeId() != QMetaType::QString) return {};
+  return value.toString().toStdString();
+}
+
+void TRegistryKey::WriteString(const std::string& name, const std::string& value) {
+  const auto failed = [&] { return Exception("Failed to set data for '" + name + "'"); };
+  if (!settings_) throw failed();
+  settings_->setValue(QString::fromStdString(name), QString::fromStdString(value));
+  settings_->sync();
+#ifndef _WIN32
+  // Qt keeps parsed files in a cache, so damage may show only now, when it refuses to write.
+  if (settings_->status() == QSettings::FormatError) {
+    if (!StartAfresh(settings_->fileName())) throw failed();
+    settings_->setValue(QString::fromStdString(name), QString::fromStdString(value));
+    settings_->sync();
+  }
+#endif
+  if (settings_->status() != QSettings::NoError) throw failed();
+}
+
+bool TRegistryKey::StartAfresh(const QString& file) {
+  // Writing means starting the key afresh; the unreadable file is kept beside it.
+  settings_.reset();
+  QFile::remove(file + ".damaged");
+  if (!QFile::rename(file, file + ".damaged")) return false;
+  QFile fresh(file);
+  if (!fresh.open(QIODevice::WriteOnly)) return false;
+  fresh.close();
+  settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+  damaged_ = false;
+  return true;
+}
+
+void TRegistryKey::CloseKey() {
+  if (settings_) settings_->sync();
+  settings_.reset();
+  path_.clear();
+  damaged_ = false;
+}
