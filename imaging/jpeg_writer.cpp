@@ -10,6 +10,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "imaging/empty_picture.h"
 #include "platform/errors.h"
 #include "platform/file_output.h"
 
@@ -128,6 +129,8 @@ bool RunCompressor(Compression& job) {
 }
 
 std::vector<std::uint8_t> Compress(const TBitmap8* bitmap, const TRgbaImage* image) {
+  RefuseEmptyPicture(bitmap ? bitmap->Width() : image->width,
+                     bitmap ? bitmap->Height() : image->height, "JPEG");
   std::vector<JSAMPLE> rgb_row(bitmap ? static_cast<std::size_t>(bitmap->Width()) * 3 + 1 : 0);
   Compression job{};
   job.cinfo.err = jpeg_std_error(&job.errors.pub);

@@ -13,9 +13,10 @@
 
 inline constexpr int kJpegQuality = 30;
 
-// The JPEG file in memory. A failure inside libjpeg raises Exception("JPEG error #N") with
-// libjpeg's message number (an empty bitmap, for one); libjpeg never prints anything and never ends
-// the program.
+// The JPEG file in memory. An empty picture raises Exception("An empty picture (0 x 7 pixels)
+// cannot be saved as JPEG"); a failure inside libjpeg raises Exception("JPEG error #N") with
+// libjpeg's message number (a picture too large for JPEG, for one); libjpeg never prints anything
+// and never ends the program.
 std::vector<std::uint8_t> CompressJpeg(const TBitmap8& bitmap);
 std::vector<std::uint8_t> CompressJpeg(const TRgbaImage& image);
 

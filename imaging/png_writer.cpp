@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <functional>
 
+#include "imaging/empty_picture.h"
 #include "platform/errors.h"
 #include "platform/file_output.h"
 
@@ -45,6 +46,7 @@ struct PngPicture {
 };
 
 std::vector<std::uint8_t> Compress(const PngPicture& picture) {
+  RefuseEmptyPicture(picture.width, picture.height, "PNG");
   // Everything that longjmp may skip over lives outside the jumping frame.
   ErrorState state;
   std::vector<std::uint8_t> out;

@@ -12,8 +12,9 @@
 #include "platform/rgba_image.h"
 
 // The PNG file in memory. With `transparent_index`, a tRNS chunk makes that palette entry fully
-// transparent and every other entry opaque. A failure inside libpng (an empty bitmap, for one)
-// raises Exception("PNG error: <libpng's message>"); libpng never prints anything.
+// transparent and every other entry opaque. An empty picture raises Exception("An empty picture
+// (0 x 7 pixels) cannot be saved as PNG"); a failure inside libpng raises
+// Exception("PNG error: <libpng's message>"), and libpng never prints anything.
 std::vector<std::uint8_t> CompressPng(const TBitmap8& bitmap,
                                       std::optional<std::uint8_t> transparent_index = std::nullopt);
 

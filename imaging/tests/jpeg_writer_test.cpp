@@ -280,9 +280,8 @@ struct FailureCase {
 // libjpeg's refusals come back as the JPEG component's error, and libjpeg prints nothing.
 TEST(CompressJpegTest, LibjpegFailuresRaiseTheMessageNumber) {
   const FailureCase cases[] = {
-      {"empty", 0, 0, JERR_EMPTY_IMAGE},
-      {"no width", 0, 5, JERR_EMPTY_IMAGE},
       {"wider than JPEG allows", 65535, 1, JERR_IMAGE_TOO_BIG},
+      {"taller than JPEG allows", 1, 65501, JERR_IMAGE_TOO_BIG},
   };
   for (const FailureCase& c : cases) {
     const auto bitmap = FlatSource(c.width, c.height).GetBitmap();
@@ -295,7 +294,26 @@ TEST(CompressJpegTest, LibjpegFailuresRaiseTheMessageNumber) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
   }
-  EXPECT_THROW(CompressJpeg(TBitmap8{}), Exception);
+}
+
+// A JPEG cannot hold a picture without pixels: the message says so before libjpeg is asked.
+TEST(CompressJpegTest, AnEmptyPictureIsRefusedWithItsSize) {
+  const struct {
+    std::uint16_t width, height;
+    const char* message;
+  } cases[] = {
+      {0, 0, "An empty picture (0 x 0 pixels) cannot be saved as JPEG"},
+      {0, 7, "An empty picture (0 x 7 pixels) cannot be saved as JPEG"},
+      {9, 0, "An empty picture (9 x 0 pixels) cannot be saved as JPEG"},
+  };
+  for (const auto& c : cases) {
+    const auto bitmap = FlatSource(c.width, c.height).GetBitmap();
+    EXPECT_EQ(fixture::ErrorMessage([&] { CompressJpeg(*bitmap); }), c.message);
+    EXPECT_EQ(fixture::ErrorMessage([&] { CompressJpeg(TRgbaImage(c.width, c.height)); }),
+              c.message);
+  }
+  EXPECT_EQ(fixture::ErrorMessage([] { CompressJpeg(TBitmap8{}); }),
+            "An empty picture (0 x 0 pixels) cannot be saved as JPEG");
 }
 
 TEST(SaveJpegFileTest, WritesTheCompressedBytesOverAnOldFile) {

@@ -272,17 +272,23 @@ TEST(PngWriterTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(fixture::FilesIn(dir.Path()), std::vector<std::string>{"old.png"});
 }
 
-TEST(PngWriterTest, AnEmptyPictureIsAPngError) {
+// A PNG cannot hold a picture without pixels: the message says so before libpng is asked.
+TEST(PngWriterTest, AnEmptyPictureIsRefusedWithItsSize) {
   fixture::TempDir dir;
-  const auto bitmap = Decode(dir.Write("empty.mat", fixture::TextureMat(0, 0, {})));
-  try {
-    CompressPng(*bitmap);
-    FAIL() << "compressed";
-  } catch (const Exception& e) {
-    // libpng's own reason, not a made-up shortage of memory.
-    EXPECT_EQ(std::string(e.what()), "PNG error: Invalid IHDR data");
+  const auto bitmap = Decode(dir.Write("empty.mat", fixture::TextureMat(0, 7, {})));
+  EXPECT_EQ(fixture::ErrorMessage([&] { CompressPng(*bitmap); }),
+            "An empty picture (0 x 7 pixels) cannot be saved as PNG");
+  EXPECT_EQ(fixture::ErrorMessage([&] { CompressPng(*bitmap, 0); }),
+            "An empty picture (0 x 7 pixels) cannot be saved as PNG");
+  EXPECT_EQ(fixture::ErrorMessage([] { CompressPng(TBitmap8()); }),
+            "An empty picture (0 x 0 pixels) cannot be saved as PNG");
+  for (const bool with_alpha : {false, true}) {
+    EXPECT_EQ(fixture::ErrorMessage([&] { CompressPng(TRgbaImage(5, 0), with_alpha); }),
+              "An empty picture (5 x 0 pixels) cannot be saved as PNG");
   }
-  EXPECT_THROW(CompressPng(TBitmap8()), Exception);
+  const std::string path = dir / "empty.png";
+  EXPECT_THROW(SavePngFile(*bitmap, path), Exception);
+  EXPECT_EQ(fixture::FilesIn(dir.Path()), std::vector<std::string>{"empty.mat"});
 }
 
 }  // namespace
