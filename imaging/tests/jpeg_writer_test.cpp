@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <jerror.h>
@@ -168,10 +169,10 @@ TEST(CompressJpegTest, SamePictureSameBytes) {
 // Every pixel its own index: too busy to compress well.
 class NoiseSource : public TImageSource {
  public:
-  NoiseSource(std::uint16_t width, std::uint16_t height) {
+  NoiseSource(std::uint16_t width, std::uint16_t height, const TPalette& palette = DefaultPalette) {
     info_.width = width;
     info_.height = height;
-    SetPalette(DefaultPalette);
+    SetPalette(palette);
   }
 
  protected:
@@ -271,6 +272,40 @@ TEST(SaveJpegFileTest, WritesATrueColourPicture) {
   EXPECT_EQ(fixture::ReadFileBytes(path), CompressJpeg(*BlockBitmap()));
 }
 
+// Any colours, any size (bands of rows cut short, widths off the block size), on any thread and
+// after whatever the thread's encoder compressed before: the bytes of the picture's RGB rows.
+TEST(CompressJpegTest, TheBytesOfTheRgbRowsForAnyColoursSizesAndThreads) {
+  TPalette palette;
+  std::uint32_t state = 99;
+  for (auto& byte : palette) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  const std::pair<std::uint16_t, std::uint16_t> sizes[] = {{1, 1},   {17, 33}, {300, 16},
+                                                           {64, 17}, {7, 200}, {1024, 300}};
+  std::vector<std::unique_ptr<TBitmap8>> bitmaps;
+  std::vector<fixture::Bytes> expected;
+  for (const auto& [width, height] : sizes) {
+    bitmaps.push_back(NoiseSource(width, height, palette).GetBitmap());
+    expected.push_back(ReferenceJpeg(*bitmaps.back()));
+  }
+  const auto compress_all = [&](std::size_t first) {
+    std::vector<fixture::Bytes> files(bitmaps.size());
+    for (std::size_t n = 0; n < bitmaps.size(); ++n) {
+      const std::size_t i = (first + n) % bitmaps.size();
+      files[i] = CompressJpeg(*bitmaps[i]);
+    }
+    return files;
+  };
+  EXPECT_EQ(compress_all(0), expected);
+  std::vector<std::vector<fixture::Bytes>> parallel(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < parallel.size(); ++t)
+    threads.emplace_back([&, t] { parallel[t] = compress_all(t); });
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < parallel.size(); ++t) EXPECT_EQ(parallel[t], expected) << t;
+}
+
 struct FailureCase {
   const char* what;
   std::uint16_t width, height;
@@ -294,6 +329,8 @@ TEST(CompressJpegTest, LibjpegFailuresRaiseTheMessageNumber) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
   }
+  // The thread's encoder starts afresh after a failure.
+  EXPECT_EQ(CompressJpeg(*BlockBitmap()), ReferenceJpeg(*BlockBitmap()));
 }
 
 // A JPEG cannot hold a picture without pixels: the message says so before libjpeg is asked.
