@@ -14,7 +14,7 @@ packages=(
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
-    bench) packages+=(imagemagick) ;;
+    bench) packages+=(imagemagick xvfb) ;;
     *) echo "setup.sh: unknown package group '$extra' (known: fuzz, bench)" >&2; exit 2 ;;
   esac
 done

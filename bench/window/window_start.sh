@@ -2,13 +2,13 @@
 # The window start benchmark under Xvfb (Qt's xcb platform, as on a desktop) and then offscreen.
 #
 #   bench/window/window_start.sh [RUNS]
-# Needs a build (scripts/build.sh) and Xvfb (the xvfb package).
+# Needs a build (scripts/build.sh) and Xvfb (scripts/setup.sh bench installs it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-20}
 bench=${BUILD_DIR:-build}/bench/window/window_start_bench
 [[ -x $bench ]] || { echo "Build first: scripts/build.sh" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "Xvfb is missing (apt-get install xvfb)" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "Xvfb is missing: run scripts/setup.sh bench" >&2; exit 1; }
 
 work=$(mktemp -d)
 xvfb=
