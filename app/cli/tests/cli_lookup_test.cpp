@@ -116,6 +116,25 @@ TEST_F(CliLookupTest, SettingsShowsTheStoreAndThePaths) {
   EXPECT_THAT(r.out, HasSubstr("MotS container: " + mots + "\n"));
 }
 
+#ifndef _WIN32
+// The games' folders as they lie on a Linux disk: the container below the folder is found whatever
+// its letter case, and it wins over a stored container path.
+TEST_F(CliLookupTest, TheGameFoldersGiveTheContainersOnDisk) {
+  const std::string res2 = dir.Write("games/jk/resource/RES2.gob", fixture::ReadFileBytes(jk));
+  StoreSettings(mots, "");
+  TRegistryKey key;
+  ASSERT_TRUE(key.OpenKey(kGameFoldersKey, true));
+  key.WriteString("JKDIR", dir / "games/jk/");
+  key.CloseKey();
+  CliResult r = RunCliWith({"settings"});
+  EXPECT_THAT(r.out, HasSubstr("JK container: " + res2 + "\n"));
+  r = RunCliWith({"find", "inside.mat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, res2 + R"(>mat\inside.mat)"
+                          "\n");
+}
+#endif
+
 TEST_F(CliLookupTest, ADamagedSettingsFileIsMentionedAndThePathsAreEmpty) {
   store.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x\n"));
   const CliResult r = RunCliWith({"find", "inside.mat"});
