@@ -6,11 +6,9 @@
 //
 //   build/bench/convert_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "imaging/png_writer.h"
 #include "platform/file_output.h"
 #include "testing/fixtures.h"
+#include "testing/reference_jpeg.h"
 #include "vfs/disk_file.h"
 
 namespace {
@@ -135,31 +134,12 @@ BENCHMARK(BM_CompressJpeg256);
 void BM_LibjpegRgbRows256(benchmark::State& state) {
   const auto bitmap = Decode();
   const std::vector<std::uint8_t> rgb = RgbRows(*bitmap);
-  std::vector<JSAMPROW> rows;
-  for (int y = 0; y < bitmap->Height(); ++y)
-    rows.push_back(const_cast<JSAMPROW>(rgb.data() + static_cast<std::size_t>(y) * 256 * 3));
+  std::size_t size = 0;
   for (auto _ : state) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = 256;
-    cinfo.image_height = 256;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, kJpegQuality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    jpeg_write_scanlines(&cinfo, rows.data(), static_cast<JDIMENSION>(rows.size()));
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    benchmark::DoNotOptimize(buffer);
-    std::free(buffer);
-    state.counters["bytes"] = static_cast<double>(size);
+    size = fixture::ReferenceJpeg(rgb, bitmap->Width(), bitmap->Height()).size();
+    benchmark::DoNotOptimize(size);
   }
+  state.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_LibjpegRgbRows256);
 

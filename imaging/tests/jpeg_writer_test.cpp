@@ -17,6 +17,7 @@
 #include "imaging/palette.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
+#include "testing/reference_jpeg.h"
 
 namespace {
 
@@ -189,36 +190,14 @@ class NoiseSource : public TImageSource {
 
 // libjpeg's own memory destination, fed the bitmap's colours row by row, top first.
 std::vector<std::uint8_t> ReferenceJpeg(const TBitmap8& bitmap) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
-  cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 30, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> rgb(static_cast<std::size_t>(bitmap.Width()) * 3);
+  std::vector<std::uint8_t> rgb;
   for (int y = 0; y < bitmap.Height(); ++y) {
     for (int x = 0; x < bitmap.Width(); ++x) {
       const std::uint8_t* entry = bitmap.ColourTable() + 4 * bitmap.ScanLine(y)[x];
-      rgb[3 * x] = entry[2];
-      rgb[3 * x + 1] = entry[1];
-      rgb[3 * x + 2] = entry[0];
+      rgb.insert(rgb.end(), {entry[2], entry[1], entry[0]});
     }
-    JSAMPROW row = rgb.data();
-    jpeg_write_scanlines(&cinfo, &row, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return bytes;
+  return fixture::ReferenceJpeg(rgb, bitmap.Width(), bitmap.Height());
 }
 
 TEST(CompressJpegTest, SameBytesAsLibjpegsOwnMemoryDestination) {
