@@ -4,8 +4,8 @@
 // as blue, green, red and a filler byte; a true-colour picture's rows go as they are, the alpha
 // byte skipped. Either gives the same bytes as its RGB rows would.
 //
-// An encoder keeps libjpeg's compressor, a row buffer and the output block from one picture to the
-// next. One encoder serves one thread at a time.
+// An encoder keeps libjpeg's compressor, a buffer for a band of rows and the output block from one
+// picture to the next. One encoder serves one thread at a time.
 #pragma once
 
 #include <cstdint>
