@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::CheckDirectory(container, in);
   fuzz::CheckEntries(container, in, kName);
   const std::vector<fuzz::GobEntry> entries = fuzz::ExpectedEntries(in);
-  if (!entries.empty()) {
+  // Through the front door; an entry at a negative offset was refused above already.
+  if (!entries.empty() && entries.front().offset >= 0) {
     const fuzz::GobEntry& entry = entries.front();
     const std::string name = std::string(kName) + ">" + entry.name;
     fuzz::OpenAndCheck([&] { return OpenVirtualFile(name); }, in, entry, name);

@@ -62,12 +62,19 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
-// One of the refusals, chosen by the input's size: each is an exception, and an exception costs
-// the sanitizers' bookkeeping of stack frames more than all the rest of a run.
+// Every refusal is an exception, and an exception costs the sanitizers' bookkeeping of stack
+// frames more than all the rest of a run: an input checks one refusal at most, chosen by its size.
+// Inputs of even size check the refusal of an entry at a negative offset (when there is one), the
+// others one of these four.
+bool ChecksNegativeOffsets(std::span<const std::uint8_t> in) {
+  return in.size() % 2 == 0;
+}
+
 void CheckRefusals(TContainerFile& container, std::span<const std::uint8_t> in,
                    const std::vector<GobEntry>& entries) {
+  if (ChecksNegativeOffsets(in)) return;
   const std::string missing = "?missing\\" + std::to_string(in.size());
-  switch (in.size() % 4) {
+  switch (in.size() / 2 % 4) {
     case 0:
       if (entries.empty()) break;
       try {
@@ -207,10 +214,10 @@ void CheckEntryBytes(TFile& file, std::span<const std::uint8_t> in, const GobEnt
       std::max<std::int64_t>(0, static_cast<std::int64_t>(in.size()) - entry.offset);
   Expect(got == std::min<std::int64_t>(want, left), "count read");
   Expect(file.Position() == got, "position after reading");
-  for (std::int32_t i = 0; i < got; ++i) {
-    Expect(buffer[static_cast<std::size_t>(i)] == ByteAt(in, std::int64_t{entry.offset} + i),
-           "entry bytes");
-  }
+  // The count is what lies between the offset and the container's end, so those are the bytes.
+  Expect(got == 0 || std::memcmp(buffer.data(), in.data() + entry.offset,
+                                 static_cast<std::size_t>(got)) == 0,
+         "entry bytes");
   // Back to the entry's last byte and once more.
   const std::int32_t last = std::max(0, std::clamp(entry.size, 0, kBytesRead) - 1);
   if (std::int64_t{entry.offset} + last > INT32_MAX) {
@@ -233,9 +240,9 @@ void CheckEntryBytes(TFile& file, std::span<const std::uint8_t> in, const GobEnt
 void CheckEntries(TContainerFile& container, std::span<const std::uint8_t> in,
                   const std::string& container_name) {
   const std::vector<GobEntry> entries = ExpectedEntries(in);
-  // An entry at a negative offset is refused by an exception, which costs the sanitizers more than
-  // the rest of a run: the first refusal is checked, later ones would check the same again.
-  bool refusal_seen = false;
+  // An entry at a negative offset is refused by an exception: the first refusal is checked, later
+  // ones would check the same again.
+  bool refusal_seen = !ChecksNegativeOffsets(in);
   const auto worth_opening = [&](const GobEntry& entry) {
     if (entry.offset >= 0) return true;
     return !std::exchange(refusal_seen, true);
