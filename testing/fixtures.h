@@ -29,6 +29,9 @@ Bytes ColourMat(std::uint8_t colour_index);
 // The bytes of a text, for file contents in tests.
 Bytes BytesOf(std::string_view text);
 
+// `count` bytes of a pseudo-random sequence that `seed` fixes.
+Bytes RandomBytes(std::size_t count, unsigned seed);
+
 // One entry of a GOB 2.0 container made by Gob2.
 struct GobEntry {
   std::string name;  // as stored: folders separated by "\"
