@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Held by the cache, so that compound names reach it too.
   TContainerFile& container = ContainerCache().Add(kName, std::move(directory));
 
-  fuzz::CheckDirectory(container, in);
-  fuzz::CheckEntries(container, in, kName);
   const std::vector<fuzz::GobEntry> entries = fuzz::ExpectedEntries(in);
+  fuzz::CheckDirectory(container, entries);
+  fuzz::CheckEntries(container, in, entries, kName);
   // Through the front door; an entry at a negative offset was refused above already.
   if (!entries.empty() && entries.front().offset >= 0) {
     const fuzz::GobEntry& entry = entries.front();

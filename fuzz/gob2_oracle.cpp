@@ -42,16 +42,15 @@ std::vector<std::string> ExpectedFolders(const std::vector<GobEntry>& entries) {
 }
 
 // The names directly in `folder` ("" for the top level), relative to it.
-std::vector<std::string> DirectlyIn(const std::vector<std::string>& names,
-                                    const std::string& folder) {
+template <typename Names>
+std::vector<std::string_view> DirectlyIn(const Names& names, const std::string& folder) {
   const std::string prefix = folder.empty() ? std::string() : folder + '\\';
-  std::vector<std::string> out;
-  for (const std::string& name : names) {
-    if (name.size() < prefix.size() ||
-        !SameIgnoringCase(std::string_view(name).substr(0, prefix.size()), prefix))
+  std::vector<std::string_view> out;
+  for (const std::string_view name : names) {
+    if (name.size() < prefix.size() || !SameIgnoringCase(name.substr(0, prefix.size()), prefix))
       continue;
-    const std::string_view rest = std::string_view(name).substr(prefix.size());
-    if (rest.find('\\') == std::string_view::npos) out.emplace_back(rest);
+    const std::string_view rest = name.substr(prefix.size());
+    if (rest.find('\\') == std::string_view::npos) out.push_back(rest);
   }
   return out;
 }
@@ -64,17 +63,17 @@ std::string UpperCase(std::string_view text) {
 
 // Every refusal is an exception, and an exception costs the sanitizers' bookkeeping of stack
 // frames more than all the rest of a run: an input checks one refusal at most, chosen by its size.
-// Inputs of even size check the refusal of an entry at a negative offset (when there is one), the
-// others one of these four.
+// Inputs of even size check the refusal of an entry at a negative offset (when there is one), one
+// in four one of the refusals below, the rest none.
 bool ChecksNegativeOffsets(std::span<const std::uint8_t> in) {
   return in.size() % 2 == 0;
 }
 
 void CheckRefusals(TContainerFile& container, std::span<const std::uint8_t> in,
                    const std::vector<GobEntry>& entries) {
-  if (ChecksNegativeOffsets(in)) return;
+  if (in.size() % 4 != 1) return;
   const std::string missing = "?missing\\" + std::to_string(in.size());
-  switch (in.size() / 2 % 4) {
+  switch (in.size() / 4 % 4) {
     case 0:
       if (entries.empty()) break;
       try {
@@ -159,10 +158,9 @@ std::vector<GobEntry> ExpectedEntries(std::span<const std::uint8_t> in) {
   return entries;
 }
 
-void CheckDirectory(TContainerFile& container, std::span<const std::uint8_t> in) {
-  const std::vector<GobEntry> entries = ExpectedEntries(in);
+void CheckDirectory(TContainerFile& container, const std::vector<GobEntry>& entries) {
   Expect(container.FileCount() == entries.size(), "entry count");
-  std::vector<std::string> names;
+  std::vector<std::string_view> names;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Expect(container.FileName(i) == entries[i].name, "entry name");
     Expect(container.FileInfo(i).Offset() == entries[i].offset, "entry offset");
@@ -180,7 +178,7 @@ void CheckDirectory(TContainerFile& container, std::span<const std::uint8_t> in)
     Expect(container.ChangeDir(folder), "a folder of the list was refused");
     Expect(container.CurrentDir() == folder, "current folder");
     const auto& files = container.ListFiles();
-    const std::vector<std::string> want_files = DirectlyIn(names, folder);
+    const std::vector<std::string_view> want_files = DirectlyIn(names, folder);
     Expect(files.size() == want_files.size(), "number of files listed");
     // Listed entries are the directory's own, in its order.
     std::size_t k = 0;
@@ -191,7 +189,9 @@ void CheckDirectory(TContainerFile& container, std::span<const std::uint8_t> in)
       ++k;
     }
     const auto& dirs = container.ListDirs();
-    Expect(dirs == DirectlyIn(folders, folder), "folders listed");
+    const std::vector<std::string_view> want_dirs = DirectlyIn(folders, folder);
+    Expect(std::equal(dirs.begin(), dirs.end(), want_dirs.begin(), want_dirs.end()),
+           "folders listed");
   }
   // A folder that the list lacks is refused and the current folder stays.
   const std::string absent = visit.back() + "\\?absent";
@@ -238,8 +238,7 @@ void CheckEntryBytes(TFile& file, std::span<const std::uint8_t> in, const GobEnt
 }
 
 void CheckEntries(TContainerFile& container, std::span<const std::uint8_t> in,
-                  const std::string& container_name) {
-  const std::vector<GobEntry> entries = ExpectedEntries(in);
+                  const std::vector<GobEntry>& entries, const std::string& container_name) {
   // An entry at a negative offset is refused by an exception: the first refusal is checked, later
   // ones would check the same again.
   bool refusal_seen = !ChecksNegativeOffsets(in);

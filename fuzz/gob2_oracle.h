@@ -37,14 +37,14 @@ bool HasGobMagic(std::span<const std::uint8_t> in);
 std::vector<GobEntry> ExpectedEntries(std::span<const std::uint8_t> in);
 
 // Checks the directory, the folder list, the listings of the top level and of the first folders,
-// and ChangeDir, against the bytes; leaves the top level current.
-void CheckDirectory(TContainerFile& container, std::span<const std::uint8_t> in);
+// and ChangeDir, against `entries`, the ExpectedEntries of the bytes; leaves the top level current.
+void CheckDirectory(TContainerFile& container, const std::vector<GobEntry>& entries);
 
 // Opens the first entries by directory entry and by name in other letters, and checks their
 // names, sizes and bytes (a little past their end too); checks the refusals of writing, of a
 // missing name and of an entry of no directory. Entries are named `container_name` + ">" + name.
 void CheckEntries(TContainerFile& container, std::span<const std::uint8_t> in,
-                  const std::string& container_name);
+                  const std::vector<GobEntry>& entries, const std::string& container_name);
 
 // Opens `open()`, an entry that the bytes describe as `entry`, and checks its name and bytes.
 // Opening fails only where the entry's offset is negative: the seek refuses it.

@@ -126,9 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!container) fuzz::Mismatch("a readable container was refused: " + refusal);
 
-  fuzz::CheckDirectory(*container, in);
-  fuzz::CheckEntries(*container, in, path);
   const std::vector<fuzz::GobEntry> entries = fuzz::ExpectedEntries(in);
+  fuzz::CheckDirectory(*container, entries);
+  fuzz::CheckEntries(*container, in, entries, path);
   if (!entries.empty()) {
     // Through the front door: a compound name and the cache.
     const std::string name = path + ">" + entries.front().name;
