@@ -32,6 +32,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddFindCommand(app, context);
   AddSettingsCommand(app, context);
   AddConvertCommand(app, context);
+  AddImportCommand(app, context);
 
   try {
     app.parse(argc, argv);

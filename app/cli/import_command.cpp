@@ -1,0 +1,110 @@
+// import: pictures back into a MAT texture, one cel each, mapped to the palette that export
+// colours with, or as 16-bit colours.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/commands.h"
+#include "imaging/mat_writer.h"
+#include "imaging/picture_file.h"
+#include "imaging/texture_import.h"
+#include "imaging/texture_picture.h"
+#include "platform/ascii_case.h"
+#include "platform/errors.h"
+#include "vfs/compound_name.h"
+
+namespace {
+
+struct ImportArguments {
+  std::string colormap;
+  std::string format = "indexed";
+  bool transparent = false;
+  int mips = 1;
+  bool dither = false;
+  std::vector<std::string> pictures;
+  std::string out;
+};
+
+std::string CheckMatName(const std::string& name) {
+  if (SameIgnoringAsciiCase(ExtractCompoundExt(name), ".mat")) return {};
+  return "OUT must end in .mat";
+}
+
+TMatPixelFormat FormatOf(const std::string& name) {
+  if (name == "rgb565") return TMatPixelFormat::kRgb565;
+  if (name == "argb1555") return TMatPixelFormat::kArgb1555;
+  return TMatPixelFormat::kIndexed;
+}
+
+// What only an 8-bit texture can use, refused for 16 bits as wrong usage.
+void CheckUsage(const ImportArguments& arguments, const CLI::App& command) {
+  if (arguments.format == "indexed") return;
+  if (command.count("--colormap") > 0)
+    throw CLI::ValidationError("--colormap", "colours 8-bit textures only (--format indexed)");
+  if (arguments.dither)
+    throw CLI::ValidationError("--dither", "applies to 8-bit textures only (--format indexed)");
+  if (arguments.transparent && arguments.format == "rgb565")
+    throw CLI::ValidationError("--transparent", "needs --format indexed or argb1555");
+}
+
+void RunImport(const ImportArguments& arguments, const CLI::App& command, CliContext& context) {
+  CheckUsage(arguments, command);
+  const std::string& out = arguments.out;
+  const TImportOptions options{FormatOf(arguments.format), arguments.transparent, arguments.mips,
+                               arguments.dither};
+  TPalette palette = DefaultPalette;
+  if (options.format == TMatPixelFormat::kIndexed && !ExportPalette(arguments.colormap, palette))
+    return context.Fail(arguments.colormap, "Cannot read the colormap");
+
+  // Every picture is read before anything is written, and every one that fails is named.
+  std::vector<TImportCel> cels;
+  for (const std::string& name : arguments.pictures) {
+    try {
+      TPictureFile picture = ReadPictureFile(name);
+      CheckMipLevels(picture.image.width, picture.image.height, options.mips);
+      cels.push_back({name, std::move(picture)});
+    } catch (const Exception& e) {
+      context.Fail(name, e.what());
+    }
+  }
+  if (context.status != 0) return;
+
+  for (const std::string& warning : ImportWarnings(cels, out))
+    context.err << "Warning: " << warning << '\n';
+  const TMatContents mat = ImportTexture(cels, options, palette);
+  try {
+    SaveMatFile(mat, out);
+  } catch (const Exception& e) {
+    context.Fail(out, e.what());
+  }
+}
+
+}  // namespace
+
+void AddImportCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand(
+      "import", "Make a MAT texture from PNG or BMP pictures, one cel each, in the order given");
+  auto arguments = std::make_shared<ImportArguments>();
+  command->add_option("--colormap", arguments->colormap,
+                      "Map to this colormap's palette through its light table, as export colours "
+                      "with it (a path or container>inner\\path); default: the built-in palette");
+  command
+      ->add_option("--format", arguments->format,
+                   "indexed (8-bit, the default), rgb565 or argb1555 (16-bit)")
+      ->check(CLI::IsMember({"indexed", "rgb565", "argb1555"}));
+  command->add_flag("--transparent", arguments->transparent,
+                    "Make index 0 the transparent colour even when every pixel is opaque");
+  command->add_option("--mips", arguments->mips, "Mip levels, 1 (the default) to 4")
+      ->check(CLI::Range(1, kMaxMipLevels));
+  command->add_flag("--dither", arguments->dither,
+                    "Spread the colour error over neighbouring pixels (Floyd-Steinberg), for "
+                    "photographs");
+  command->add_option("PICTURE", arguments->pictures, "Pictures (.png or .bmp), one cel each")
+      ->required();
+  command->add_option("OUT", arguments->out, "The MAT file to write")
+      ->required()
+      ->check(CheckMatName, "MAT file name");
+  command->callback([&context, arguments, command] { RunImport(*arguments, *command, context); });
+}
