@@ -90,7 +90,8 @@ void ReadColourTable(std::span<const std::uint8_t> in, const BmpLayout& l, TPict
   std::int64_t end = static_cast<std::int64_t>(in.size());
   if (l.pixel_offset > start) end = std::min(end, l.pixel_offset);
   const std::int64_t fits = end > start ? (end - start) / static_cast<std::int64_t>(entry) : 0;
-  const std::int64_t declared = core || l.colours_used == 0 ? 256 : std::min<std::uint32_t>(l.colours_used, 256);
+  const std::int64_t declared =
+      core || l.colours_used == 0 ? 256 : std::min<std::uint32_t>(l.colours_used, 256);
   const auto count = static_cast<std::size_t>(std::min(declared, fits));
   picture.colour_table.resize(count * 3);
   for (std::size_t i = 0; i < count; ++i) {

@@ -2,9 +2,10 @@
 // 124), 8 bits per pixel with a colour table, 24 and 32 bits per pixel, rows bottom first or (with
 // a negative height) top first.
 //
-// 32 bits per pixel: the channels are cut by the header's bit masks when it gives them (BI_BITFIELDS,
-// widened to 8 bits by rounding), else blue, green, red and a fourth byte. That byte, or the alpha
-// mask, is alpha unless it is 0 in every pixel: many writers leave it zero, meaning opaque.
+// 32 bits per pixel: the channels are cut by the header's bit masks when it gives them
+// (BI_BITFIELDS, widened to 8 bits by rounding), else blue, green, red and a fourth byte. That
+// byte, or the alpha mask, is alpha unless it is 0 in every pixel: many writers leave it zero,
+// meaning opaque.
 #pragma once
 
 #include <cstdint>

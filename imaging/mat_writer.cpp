@@ -34,11 +34,10 @@ Layout LayoutOf(TMatPixelFormat format) {
 void PutHeader(std::uint8_t* h, const TMatContents& mat) {
   const Layout l = LayoutOf(mat.format);
   const auto count = static_cast<std::uint32_t>(mat.textures.size());
-  const std::uint32_t fields[] = {kMatVersion,   kMatTextureType, count,        count,
-                                  l.colour_mode, l.bits,          l.red_bits,   l.green_bits,
-                                  l.blue_bits,   l.red_shift,     l.green_shift, l.blue_shift,
-                                  l.red_loss,    l.green_loss,    l.blue_loss,  l.alpha_bits,
-                                  l.alpha_shift, l.alpha_loss};
+  const std::uint32_t fields[] = {
+      kMatVersion, kMatTextureType, count,       count,        l.colour_mode, l.bits,
+      l.red_bits,  l.green_bits,    l.blue_bits, l.red_shift,  l.green_shift, l.blue_shift,
+      l.red_loss,  l.green_loss,    l.blue_loss, l.alpha_bits, l.alpha_shift, l.alpha_loss};
   static_assert(4 + 4 * std::size(fields) == kHeaderSize);
   h[0] = 'M';
   h[1] = 'A';

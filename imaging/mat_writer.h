@@ -17,7 +17,7 @@ enum class TMatPixelFormat {
 struct TMatTextureBlock {
   std::uint32_t width = 0;  // of level 0; level i is (width >> i) × (height >> i)
   std::uint32_t height = 0;
-  bool transparent = false;  // 8-bit: pixels of index 0 are see-through; set for ARGB1555
+  bool transparent = false;      // 8-bit: pixels of index 0 are see-through; set for ARGB1555
   std::uint8_t flat_colour = 0;  // the record's palette index for a face drawn as one colour
   std::vector<std::vector<std::uint8_t>> levels;  // the pixel bytes of each mip level
 };

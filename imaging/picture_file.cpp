@@ -41,7 +41,8 @@ void CheckPictureSize(std::int64_t width, std::int64_t height) {
 TPictureFile ReadPictureFile(const std::string& name) {
   const std::string extension = ExtractCompoundExt(name);
   const bool png = SameIgnoringAsciiCase(extension, ".png");
-  if (!png && !SameIgnoringAsciiCase(extension, ".bmp")) throw Exception("Not a PNG or BMP picture");
+  if (!png && !SameIgnoringAsciiCase(extension, ".bmp"))
+    throw Exception("Not a PNG or BMP picture");
   const std::vector<std::uint8_t> bytes = ReadWholeFile(name);
   return png ? ReadPng(bytes) : ReadBmp(bytes);
 }

@@ -68,7 +68,8 @@ int ChannelsOf(int colour_type) {
 }
 
 // Palette pictures: one index a pixel, coloured from PLTE and made transparent by tRNS.
-void ReadIndexed(PngDecoder& d, TPictureFile& picture, std::vector<png_bytep>& rows, int bit_depth) {
+void ReadIndexed(PngDecoder& d, TPictureFile& picture, std::vector<png_bytep>& rows,
+                 int bit_depth) {
   png_colorp plte = nullptr;
   int colour_count = 0;
   png_get_PLTE(d.png, d.info, &plte, &colour_count);
@@ -83,7 +84,8 @@ void ReadIndexed(PngDecoder& d, TPictureFile& picture, std::vector<png_bytep>& r
   const int height = picture.image.height;
   picture.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y)
-    rows[static_cast<std::size_t>(y)] = picture.indices.data() + static_cast<std::size_t>(y) * width;
+    rows[static_cast<std::size_t>(y)] =
+        picture.indices.data() + static_cast<std::size_t>(y) * width;
   png_read_image(d.png, rows.data());
 
   colour_count = std::clamp(colour_count, 0, 256);
@@ -117,7 +119,8 @@ void ReadColours(PngDecoder& d, TPictureFile& picture, std::vector<png_bytep>& r
   png_read_update_info(d.png, d.info);
   const std::size_t row_bytes = static_cast<std::size_t>(picture.image.width) * 4;
   if (png_get_rowbytes(d.png, d.info) != row_bytes) png_error(d.png, "unexpected row size");
-  for (int y = 0; y < picture.image.height; ++y) rows[static_cast<std::size_t>(y)] = picture.image.Row(y);
+  for (int y = 0; y < picture.image.height; ++y)
+    rows[static_cast<std::size_t>(y)] = picture.image.Row(y);
   png_read_image(d.png, rows.data());
 }
 
@@ -133,8 +136,7 @@ TPictureFile ReadPng(std::span<const std::uint8_t> bytes) {
   png_read_info(d.png, d.info);
   png_uint_32 width = 0, height = 0;
   int bit_depth = 0, colour_type = 0;
-  png_get_IHDR(d.png, d.info, &width, &height, &bit_depth, &colour_type, nullptr, nullptr,
-               nullptr);
+  png_get_IHDR(d.png, d.info, &width, &height, &bit_depth, &colour_type, nullptr, nullptr, nullptr);
   CheckPictureSize(width, height);
   // Each row is stored with a filter byte before its samples.
   const std::int64_t stored_row =

@@ -26,8 +26,8 @@ TRgbaImage Halve(const TRgbaImage& image) {
     std::uint8_t* out = half.Row(y);
     for (int x = 0; x < half.width; ++x) {
       for (int c = 0; c < 4; ++c) {
-        const int sum = top[8 * x + c] + top[8 * x + 4 + c] + bottom[8 * x + c] +
-                        bottom[8 * x + 4 + c];
+        const int sum =
+            top[8 * x + c] + top[8 * x + 4 + c] + bottom[8 * x + c] + bottom[8 * x + 4 + c];
         out[4 * x + c] = static_cast<std::uint8_t>((sum + 2) / 4);
       }
     }
@@ -41,7 +41,8 @@ std::vector<int> KeptIndices(const TPictureFile& picture, const TPalette& palett
                              bool transparent) {
   if (!picture.Indexed()) return {};
   const int count = picture.ColourCount();
-  if (std::memcmp(picture.colour_table.data(), palette.data(), 3 * static_cast<std::size_t>(count)) != 0)
+  if (std::memcmp(picture.colour_table.data(), palette.data(),
+                  3 * static_cast<std::size_t>(count)) != 0)
     return {};
   std::vector<int> kept(picture.indices.size());
   for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -82,12 +83,11 @@ std::vector<std::uint8_t> MapLevel(const TRgbaImage& image, TNearestColour& near
           exact = exact && colour[c] == pixel[c];
         }
       }
-      const std::uint8_t index =
-          exact && !kept.empty() && kept[at] >= 0
-              ? static_cast<std::uint8_t>(kept[at])
-              : nearest.Index(static_cast<std::uint8_t>(colour[0]),
-                              static_cast<std::uint8_t>(colour[1]),
-                              static_cast<std::uint8_t>(colour[2]));
+      const std::uint8_t index = exact && !kept.empty() && kept[at] >= 0
+                                     ? static_cast<std::uint8_t>(kept[at])
+                                     : nearest.Index(static_cast<std::uint8_t>(colour[0]),
+                                                     static_cast<std::uint8_t>(colour[1]),
+                                                     static_cast<std::uint8_t>(colour[2]));
       out[at] = index;
       if (!dither) continue;
       for (int c = 0; c < 3; ++c) {
@@ -154,9 +154,8 @@ void CheckMipLevels(int width, int height, int mips) {
   }
   const int unit = 1 << (mips - 1);
   if (width % unit != 0 || height % unit != 0) {
-    throw Exception("Sides of " + SizeText(width, height) + " pixels do not halve " +
-                    std::to_string(mips - 1) + " times for " + std::to_string(mips) +
-                    " mip levels");
+    throw Exception("Sides of " + SizeText(width, height) + " pixels do not halve evenly for " +
+                    std::to_string(mips) + " mip levels");
   }
 }
 
@@ -224,8 +223,7 @@ TMatContents ImportTexture(const std::vector<TImportCel>& cels, const TImportOpt
       }
       const std::vector<int> kept =
           i == 0 ? KeptIndices(cel.picture, palette, transparent) : std::vector<int>();
-      block.levels.push_back(
-          MapLevel(pixels, nearest, palette, transparent, options.dither, kept));
+      block.levels.push_back(MapLevel(pixels, nearest, palette, transparent, options.dither, kept));
     }
     if (indexed) block.flat_colour = FlatColour(image, nearest);
     mat.textures.push_back(std::move(block));

@@ -82,10 +82,10 @@ namespace {
 
 // Samples packed as PNG stores them: big-endian 16-bit, or several to a byte below 8 bits.
 std::vector<Bytes> PngRows(const PngPicture& picture) {
-  const int channels = picture.colour_type == 2 ? 3
+  const int channels = picture.colour_type == 2   ? 3
                        : picture.colour_type == 4 ? 2
                        : picture.colour_type == 6 ? 4
-                                                   : 1;
+                                                  : 1;
   const std::size_t per_row = static_cast<std::size_t>(picture.width) * channels;
   std::vector<Bytes> rows(static_cast<std::size_t>(picture.height));
   for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -163,7 +163,8 @@ Bytes Bmp(const BmpPicture& picture) {
   const std::size_t row_bytes = rows ? picture.rows.size() / rows : 0;
   const std::size_t stride = (row_bytes + 3) / 4 * 4;
   const bool masks_after = picture.header_size < 52 && !picture.masks.empty();
-  const std::size_t table_at = 14 + picture.header_size + (masks_after ? 4 * picture.masks.size() : 0);
+  const std::size_t table_at =
+      14 + picture.header_size + (masks_after ? 4 * picture.masks.size() : 0);
   const std::size_t pixels_at = table_at + picture.colour_table.size();
   Bytes out(pixels_at + stride * rows, 0);
   out[0] = 'B';
@@ -184,7 +185,8 @@ Bytes Bmp(const BmpPicture& picture) {
     PutLE32(&out[30], picture.compression);
     PutLE32(&out[34], static_cast<std::uint32_t>(stride * rows));
     PutLE32(&out[46], picture.colours_used);
-    for (std::size_t i = 0; i < picture.masks.size(); ++i) PutLE32(&out[54 + 4 * i], picture.masks[i]);
+    for (std::size_t i = 0; i < picture.masks.size(); ++i)
+      PutLE32(&out[54 + 4 * i], picture.masks[i]);
   }
   std::copy(picture.colour_table.begin(), picture.colour_table.end(), out.begin() + table_at);
   for (std::size_t y = 0; y < rows; ++y) {

@@ -23,14 +23,8 @@ struct ImportArguments {
   bool transparent = false;
   int mips = 1;
   bool dither = false;
-  std::vector<std::string> pictures;
-  std::string out;
+  std::vector<std::string> files;  // the pictures, then OUT
 };
-
-std::string CheckMatName(const std::string& name) {
-  if (SameIgnoringAsciiCase(ExtractCompoundExt(name), ".mat")) return {};
-  return "OUT must end in .mat";
-}
 
 TMatPixelFormat FormatOf(const std::string& name) {
   if (name == "rgb565") return TMatPixelFormat::kRgb565;
@@ -40,6 +34,10 @@ TMatPixelFormat FormatOf(const std::string& name) {
 
 // What only an 8-bit texture can use, refused for 16 bits as wrong usage.
 void CheckUsage(const ImportArguments& arguments, const CLI::App& command) {
+  // One positional list, split here: the parser gives a list every name, options among them.
+  if (arguments.files.size() < 2) throw CLI::RequiredError("OUT");
+  if (!SameIgnoringAsciiCase(ExtractCompoundExt(arguments.files.back()), ".mat"))
+    throw CLI::ValidationError("OUT must end in .mat");
   if (arguments.format == "indexed") return;
   if (command.count("--colormap") > 0)
     throw CLI::ValidationError("--colormap", "colours 8-bit textures only (--format indexed)");
@@ -51,7 +49,7 @@ void CheckUsage(const ImportArguments& arguments, const CLI::App& command) {
 
 void RunImport(const ImportArguments& arguments, const CLI::App& command, CliContext& context) {
   CheckUsage(arguments, command);
-  const std::string& out = arguments.out;
+  const std::string& out = arguments.files.back();
   const TImportOptions options{FormatOf(arguments.format), arguments.transparent, arguments.mips,
                                arguments.dither};
   TPalette palette = DefaultPalette;
@@ -60,7 +58,8 @@ void RunImport(const ImportArguments& arguments, const CLI::App& command, CliCon
 
   // Every picture is read before anything is written, and every one that fails is named.
   std::vector<TImportCel> cels;
-  for (const std::string& name : arguments.pictures) {
+  for (std::size_t i = 0; i + 1 < arguments.files.size(); ++i) {
+    const std::string& name = arguments.files[i];
     try {
       TPictureFile picture = ReadPictureFile(name);
       CheckMipLevels(picture.image.width, picture.image.height, options.mips);
@@ -101,10 +100,9 @@ void AddImportCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--dither", arguments->dither,
                     "Spread the colour error over neighbouring pixels (Floyd-Steinberg), for "
                     "photographs");
-  command->add_option("PICTURE", arguments->pictures, "Pictures (.png or .bmp), one cel each")
+  command
+      ->add_option("PICTURE", arguments->files,
+                   "Pictures (.png or .bmp), one cel each, then OUT: the MAT file to write")
       ->required();
-  command->add_option("OUT", arguments->out, "The MAT file to write")
-      ->required()
-      ->check(CheckMatName, "MAT file name");
   command->callback([&context, arguments, command] { RunImport(*arguments, *command, context); });
 }

@@ -33,14 +33,14 @@ INSTANTIATE_TEST_SUITE_P(
     EveryLayout, BmpLayoutTest,
     testing::Values(
         // 3 pixels of 3 bytes: rows padded to 12 bytes, stored bottom first.
-        BmpCase{"bgr24_bottom_up",
-                {3, 2, 24, 40, 0, {}, 0, {}, {3, 2, 1, 6, 5, 4, 9, 8, 7, 1, 1, 1, 2, 2, 2, 3, 3, 3}},
-                {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255}},
+        BmpCase{
+            "bgr24_bottom_up",
+            {3, 2, 24, 40, 0, {}, 0, {}, {3, 2, 1, 6, 5, 4, 9, 8, 7, 1, 1, 1, 2, 2, 2, 3, 3, 3}},
+            {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255}},
         BmpCase{"bgr24_top_down",
                 {1, -2, 24, 40, 0, {}, 0, {}, {3, 2, 1, 6, 5, 4}},
                 {1, 2, 3, 255, 4, 5, 6, 255}},
-        BmpCase{"bgr24_v5_header",
-                {1, 1, 24, 124, 0, {}, 0, {}, {3, 2, 1}}, {1, 2, 3, 255}},
+        BmpCase{"bgr24_v5_header", {1, 1, 24, 124, 0, {}, 0, {}, {3, 2, 1}}, {1, 2, 3, 255}},
         // A fourth byte of 0 everywhere is a reserved byte, not alpha.
         BmpCase{"bgrx32_reserved_zero",
                 {2, 1, 32, 40, 0, {}, 0, {}, {3, 2, 1, 0, 6, 5, 4, 0}},
@@ -54,7 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {1, 2, 3, 255}},
         // Masks inside a V5 header, alpha among them.
         BmpCase{"bitfields_v5_alpha",
-                {1, 1, 32, 124, 3, {}, 0, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
+                {1,
+                 1,
+                 32,
+                 124,
+                 3,
+                 {},
+                 0,
+                 {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
                  {4, 3, 2, 1}},
                 {1, 2, 3, 4}},
         // Narrow fields widen by rounding: 5 bits of 31 are 255, 16 are 132; 6 bits of 32 are 130.
@@ -112,8 +119,7 @@ Bytes Png() {
 INSTANTIATE_TEST_SUITE_P(
     DamagedFiles, BmpDamageTest,
     testing::Values(
-        DamageCase{"empty", {}, "Not a BMP file"},
-        DamageCase{"png_bytes", Png(), "Not a BMP file"},
+        DamageCase{"empty", {}, "Not a BMP file"}, DamageCase{"png_bytes", Png(), "Not a BMP file"},
         DamageCase{"header_of_20_bytes", fixture::Bmp({1, 1, 24, 20, 0, {}, 0, {}, {1, 2, 3}}),
                    "Not a BMP file"},
         DamageCase{"cut_in_header", Cut(Good(), 30), "BMP file is cut short"},
@@ -132,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "A picture of 1 x 70000 pixels is too large for a texture (65535 a side at "
                    "most)"},
         // A header that claims a picture far larger than the file: refused before any allocation.
-        DamageCase{"absurd_height", [] {
+        DamageCase{"absurd_height",
+                   [] {
                      Bytes file = Good();
                      file[22] = 0xFF;
                      file[23] = 0xFF;

@@ -47,8 +47,9 @@ TEST(MatWriterTest, WritesEveryFieldAsTheGamesFilesHaveThem) {
             Words({4, 2, 0, 0, 0, 2}));
   EXPECT_EQ(first.levels, mat.textures[0].levels);
   const auto& second = fields.blocks[1];
-  EXPECT_EQ(Words({second.width, second.height, second.transparent, second.colour_key, second.mips}),
-            Words({2, 2, 1, 0, 1}));
+  EXPECT_EQ(
+      Words({second.width, second.height, second.transparent, second.colour_key, second.mips}),
+      Words({2, 2, 1, 0, 1}));
   EXPECT_EQ(second.levels, mat.textures[1].levels);
 }
 
@@ -57,10 +58,10 @@ TEST(MatWriterTest, SixteenBitHeadersStateTheGamesMasks) {
     TMatPixelFormat format;
     Words header;
   };
-  for (const Case& c : {Case{TMatPixelFormat::kRgb565,
-                             {0x32, 2, 1, 1, 1, 16, 5, 6, 5, 11, 5, 0, 3, 2, 3, 0, 0, 0}},
-                        Case{TMatPixelFormat::kArgb1555,
-                             {0x32, 2, 1, 1, 2, 16, 5, 5, 5, 10, 5, 0, 3, 3, 3, 1, 15, 7}}}) {
+  for (const Case& c :
+       {Case{TMatPixelFormat::kRgb565, {0x32, 2, 1, 1, 1, 16, 5, 6, 5, 11, 5, 0, 3, 2, 3, 0, 0, 0}},
+        Case{TMatPixelFormat::kArgb1555,
+             {0x32, 2, 1, 1, 2, 16, 5, 5, 5, 10, 5, 0, 3, 3, 3, 1, 15, 7}}}) {
     const TMatContents mat{c.format, {Block(2, 2, 2, 2, 0)}};
     const fixture::MatFields fields = fixture::ReadMatFields(MatFileBytes(mat));
     EXPECT_EQ(fields.header, c.header);
@@ -85,7 +86,8 @@ TEST(MatWriterTest, TheTextureReaderShowsTheFirstCel) {
 TEST(MatWriterTest, ALevelOfTheWrongSizeIsRefused) {
   TMatContents mat{TMatPixelFormat::kIndexed, {Block(4, 4, 2, 1, 0)}};
   mat.textures[0].levels[1].pop_back();
-  EXPECT_EQ(fixture::ErrorMessage([&] { MatFileBytes(mat); }), "MAT texture level of the wrong size");
+  EXPECT_EQ(fixture::ErrorMessage([&] { MatFileBytes(mat); }),
+            "MAT texture level of the wrong size");
 }
 
 TEST(MatWriterTest, SavingReplacesTheFileWhole) {

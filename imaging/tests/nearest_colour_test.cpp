@@ -42,8 +42,9 @@ TPalette CrowdedPalette(std::mt19937& random) {
 // A grey ramp in steps of 2: every odd grey lies halfway between two entries.
 TPalette GreyRamp() {
   TPalette palette;
-  for (int i = 0; i < 256; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] =
-      static_cast<std::uint8_t>(std::min(255, 2 * (i % 128)));
+  for (int i = 0; i < 256; ++i)
+    palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] =
+        static_cast<std::uint8_t>(std::min(255, 2 * (i % 128)));
   return palette;
 }
 

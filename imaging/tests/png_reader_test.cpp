@@ -45,49 +45,68 @@ INSTANTIATE_TEST_SUITE_P(
     EveryColourTypeAndDepth, PngColourTypeTest,
     testing::Values(
         // Lower depths widen to the full range: 1 bit to 0 and 255, 2 bits in steps of 85, 4 in 17.
-        ColourCase{"grey1", {3, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1}},
+        ColourCase{"grey1",
+                   {3, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1}},
                    {0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
-        ColourCase{"grey2", {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}},
+        ColourCase{"grey2",
+                   {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}},
                    {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}},
-        ColourCase{"grey4", {2, 1, PNG_COLOR_TYPE_GRAY, 4, {1, 14}},
+        ColourCase{"grey4",
+                   {2, 1, PNG_COLOR_TYPE_GRAY, 4, {1, 14}},
                    {17, 17, 17, 255, 238, 238, 238, 255}},
-        ColourCase{"grey8", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}},
-                   {7, 7, 7, 255, 200, 200, 200, 255}},
+        ColourCase{
+            "grey8", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}}, {7, 7, 7, 255, 200, 200, 200, 255}},
         // 16 bits to 8 by rounding v / 257: 0x8100 is 128.498..., 0x8101 128.502...
-        ColourCase{"grey16", {3, 1, PNG_COLOR_TYPE_GRAY, 16, {0x8100, 0x8101, 0xFFFF}},
+        ColourCase{"grey16",
+                   {3, 1, PNG_COLOR_TYPE_GRAY, 16, {0x8100, 0x8101, 0xFFFF}},
                    {128, 128, 128, 255, 129, 129, 129, 255, 255, 255, 255, 255}},
-        ColourCase{"grey_alpha8", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {9, 0, 250, 127}},
+        ColourCase{"grey_alpha8",
+                   {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {9, 0, 250, 127}},
                    {9, 9, 9, 0, 250, 250, 250, 127}},
         ColourCase{"grey_alpha16",
                    {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x1234, 0x8000}},
                    {18, 18, 18, 128}},
-        ColourCase{"rgb8", {2, 2, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        ColourCase{"rgb8",
+                   {2, 2, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
                    {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
-        ColourCase{"rgb16", {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x0101, 0xFEFF, 0x0080}},
-                   {1, 254, 0, 255}},
-        ColourCase{"rgba8", {1, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+        ColourCase{
+            "rgb16", {1, 1, PNG_COLOR_TYPE_RGB, 16, {0x0101, 0xFEFF, 0x0080}}, {1, 254, 0, 255}},
+        ColourCase{"rgba8",
+                   {1, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
                    {1, 2, 3, 4, 5, 6, 7, 8}},
         ColourCase{"rgba16",
                    {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFFFF, 0, 0x8080, 0x7F00}},
                    {255, 0, 128, 127}},
         // Palette pictures at every depth; an index beyond the table is opaque black.
-        ColourCase{"palette1", {3, 1, PNG_COLOR_TYPE_PALETTE, 1, {1, 0, 1}, {10, 20, 30, 40, 50, 60}},
+        ColourCase{"palette1",
+                   {3, 1, PNG_COLOR_TYPE_PALETTE, 1, {1, 0, 1}, {10, 20, 30, 40, 50, 60}},
                    {40, 50, 60, 255, 10, 20, 30, 255, 40, 50, 60, 255}},
-        ColourCase{"palette2", {2, 1, PNG_COLOR_TYPE_PALETTE, 2, {3, 2}, Bytes(12, 7)},
+        ColourCase{"palette2",
+                   {2, 1, PNG_COLOR_TYPE_PALETTE, 2, {3, 2}, Bytes(12, 7)},
                    {7, 7, 7, 255, 7, 7, 7, 255}},
-        ColourCase{"palette4", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {15, 1}, {1, 2, 3, 4, 5, 6}},
+        ColourCase{"palette4",
+                   {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {15, 1}, {1, 2, 3, 4, 5, 6}},
                    {0, 0, 0, 255, 4, 5, 6, 255}},
-        ColourCase{"palette8_trns",
-                   {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, {9, 9, 9, 8, 8, 8, 7, 7, 7}, {0, 100}},
-                   {9, 9, 9, 0, 8, 8, 8, 100, 7, 7, 7, 255}},
+        ColourCase{
+            "palette8_trns",
+            {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, {9, 9, 9, 8, 8, 8, 7, 7, 7}, {0, 100}},
+            {9, 9, 9, 0, 8, 8, 8, 100, 7, 7, 7, 255}},
         // A tRNS colour key is compared at the file's own depth, before 16 bits are reduced.
-        ColourCase{"grey8_key", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {5, 6}, {}, {}, {6}},
+        ColourCase{"grey8_key",
+                   {2, 1, PNG_COLOR_TYPE_GRAY, 8, {5, 6}, {}, {}, {6}},
                    {5, 5, 5, 255, 6, 6, 6, 0}},
-        ColourCase{"grey2_key", {2, 1, PNG_COLOR_TYPE_GRAY, 2, {1, 2}, {}, {}, {1}},
+        ColourCase{"grey2_key",
+                   {2, 1, PNG_COLOR_TYPE_GRAY, 2, {1, 2}, {}, {}, {1}},
                    {85, 85, 85, 0, 170, 170, 170, 255}},
         ColourCase{"rgb16_key",
-                   {2, 1, PNG_COLOR_TYPE_RGB, 16, {0x1000, 0x2000, 0x3000, 0x1001, 0x2000, 0x3000},
-                    {}, {}, {0x1000, 0x2000, 0x3000}},
+                   {2,
+                    1,
+                    PNG_COLOR_TYPE_RGB,
+                    16,
+                    {0x1000, 0x2000, 0x3000, 0x1001, 0x2000, 0x3000},
+                    {},
+                    {},
+                    {0x1000, 0x2000, 0x3000}},
                    {16, 32, 48, 0, 16, 32, 48, 255}}),
     [](const testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
 
@@ -132,7 +151,8 @@ Bytes Cut(Bytes bytes, std::size_t size) {
 // A good picture of 16 × 16 RGB, each pixel different, so that it does not compress to nothing.
 Bytes Good() {
   PngPicture png{16, 16, PNG_COLOR_TYPE_RGB, 8, {}};
-  for (int i = 0; i < 16 * 16 * 3; ++i) png.samples.push_back(static_cast<std::uint16_t>(i * 37 % 256));
+  for (int i = 0; i < 16 * 16 * 3; ++i)
+    png.samples.push_back(static_cast<std::uint16_t>(i * 37 % 256));
   return fixture::Png(png);
 }
 

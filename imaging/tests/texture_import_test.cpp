@@ -84,12 +84,12 @@ TEST(TextureImportTest, ExactColoursNearestColoursAndTies) {
       {{100, 100, 100}, 4},  // exact, twice in the palette: the lower index
       {{0, 0, 0}, 0},        // black is index 0: without transparency 0 is an ordinary colour
       {{255, 255, 255}, 1},
-      {{0, 0, 254}, 2},      // nearest the blue that fills the rest: its lowest index
+      {{0, 0, 254}, 2},  // nearest the blue that fills the rest: its lowest index
       {{190, 10, 5}, 7},
       {{100, 100, 101}, 4},
-      {{100, 100, 0}, 4},    // 100² from the grey, twice that from red, green and black
-      {{150, 60, 40}, 4},    // 7700 from the grey and from red: the lower index
-      {{150, 60, 39}, 7},    // 7621 from red, 7821 from the grey
+      {{100, 100, 0}, 4},  // 100² from the grey, twice that from red, green and black
+      {{150, 60, 40}, 4},  // 7700 from the grey and from red: the lower index
+      {{150, 60, 39}, 7},  // 7621 from red, 7821 from the grey
   };
 
   std::vector<std::array<int, 3>> colours;
@@ -129,9 +129,9 @@ TEST(TextureImportTest, WithoutDitheringEveryPixelIsItsOwnNearestColour) {
 TEST(TextureImportTest, Transparency) {
   struct Case {
     const char* name;
-    Bytes alphas;       // of four black pixels
-    bool asked;         // --transparent
-    bool transparent;   // the flag
+    Bytes alphas;      // of four black pixels
+    bool asked;        // --transparent
+    bool transparent;  // the flag
     Bytes indices;
   };
   for (const Case& c : std::vector<Case>{
@@ -190,10 +190,11 @@ TEST(TextureImportTest, SixteenBitChannelsRoundToTheNearestValue) {
 }
 
 TEST(TextureImportTest, MipLevelsAreBoxAveragesOfTheLevelAbove) {
-  const TImportCel cel = Grey(4, 4, {0,   2,   10,  20,   //
-                                     0,   0,   30,  40,   //
-                                     100, 100, 255, 255,  //
-                                     101, 100, 255, 254});
+  const TImportCel cel = Grey(4, 4,
+                              {0, 2, 10, 20,        //
+                               0, 0, 30, 40,        //
+                               100, 100, 255, 255,  //
+                               101, 100, 255, 254});
   TImportOptions options;
   options.mips = 3;
   const TMatContents mat = Import({cel}, Greys(), options);
@@ -208,13 +209,11 @@ TEST(TextureImportTest, MipLevelsAverageAlphaToo) {
   options.format = TMatPixelFormat::kArgb1555;
   options.mips = 2;
   // Two transparent pixels of four: alpha 127.5 rounds up to 128, at least half opaque.
-  const TMatContents half =
-      Import({Cel("a.png", 2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255})}, Greys(),
-             options);
+  const TMatContents half = Import(
+      {Cel("a.png", 2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255})}, Greys(), options);
   EXPECT_EQ(GetLE16(half.textures[0].levels[1].data()), 0x8000);
-  const TMatContents quarter =
-      Import({Cel("a.png", 2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255})}, Greys(),
-             options);
+  const TMatContents quarter = Import(
+      {Cel("a.png", 2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255})}, Greys(), options);
   EXPECT_EQ(GetLE16(quarter.textures[0].levels[1].data()), 0);
 }
 
@@ -227,13 +226,12 @@ TEST(TextureImportTest, SidesMustHalveForEveryMipLevel) {
            {64, 64, 4, "(no error)"},
            {6, 4, 2, "(no error)"},
            {1, 1, 1, "(no error)"},
-           {6, 4, 3, "Sides of 6 x 4 pixels do not halve 2 times for 3 mip levels"},
-           {8, 1, 2, "Sides of 8 x 1 pixels do not halve 1 times for 2 mip levels"},
+           {6, 4, 3, "Sides of 6 x 4 pixels do not halve evenly for 3 mip levels"},
+           {8, 1, 2, "Sides of 8 x 1 pixels do not halve evenly for 2 mip levels"},
            {64, 64, 5, "A texture has 1 to 4 mip levels, not 5"},
            {64, 64, 0, "A texture has 1 to 4 mip levels, not 0"},
        }) {
-    EXPECT_EQ(fixture::ErrorMessage([&] { CheckMipLevels(c.width, c.height, c.mips); }),
-              c.message)
+    EXPECT_EQ(fixture::ErrorMessage([&] { CheckMipLevels(c.width, c.height, c.mips); }), c.message)
         << c.width << " x " << c.height << ", " << c.mips;
   }
 }
