@@ -112,6 +112,54 @@ std::vector<Bytes> CompoundNameSeeds() {
   });
 }
 
+std::vector<Bytes> PictureSeeds() {
+  using fixture::BmpPicture;
+  using fixture::PngPicture;
+  std::vector<Bytes> seeds;
+  // Every PNG colour type at its depths, small, some interlaced, with and without tRNS.
+  const struct {
+    int colour_type, channels;
+    std::vector<int> depths;
+  } kinds[] = {{0, 1, {1, 2, 4, 8, 16}},
+               {2, 3, {8, 16}},
+               {3, 1, {1, 2, 4, 8}},
+               {4, 2, {8, 16}},
+               {6, 4, {8, 16}}};
+  for (const auto& kind : kinds) {
+    for (const int depth : kind.depths) {
+      PngPicture png{5, 3, kind.colour_type, depth};
+      for (int i = 0; i < 5 * 3 * kind.channels; ++i)
+        png.samples.push_back(static_cast<std::uint16_t>(i * 2654435761u >> (32 - depth)));
+      if (kind.colour_type == 3) {
+        png.palette = Bytes(3 << depth, 0x40);
+        png.palette_alpha = {0, 128};
+      }
+      if (kind.colour_type == 0) png.key = {1};
+      if (kind.colour_type == 2) png.key = {1, 2, 3};
+      png.interlaced = depth == 8;
+      seeds.push_back(fixture::Png(png));
+    }
+  }
+  Bytes cut = seeds.back();
+  cut.resize(cut.size() / 2);
+  seeds.push_back(cut);
+  // BMP layouts: 24 bits up and down, 32 with and without masks, 8 with a short table, OS/2.
+  const Bytes table = {1, 2, 3, 0, 4, 5, 6, 0};
+  for (const BmpPicture& bmp : {
+           BmpPicture{3, 2, 24, 40, 0, {}, 0, {}, Bytes(18, 7)},
+           BmpPicture{3, -2, 24, 124, 0, {}, 0, {}, Bytes(18, 9)},
+           BmpPicture{2, 2, 32, 40, 0, {}, 0, {}, Bytes(16, 200)},
+           BmpPicture{2, 1, 32, 40, 3, {}, 0, {0xF800, 0x07E0, 0x001F}, Bytes(8, 0x55)},
+           BmpPicture{2, 1, 32, 124, 3, {}, 0, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, Bytes(8, 1)},
+           BmpPicture{3, 1, 8, 40, 0, table, 2, {}, {0, 1, 2}},
+           BmpPicture{2, 1, 8, 12, 0, {1, 2, 3, 4, 5, 6}, 0, {}, {1, 0}},
+           BmpPicture{2, 1, 8, 40, 1, table, 2, {}, {0, 1}},
+       }) {
+    seeds.push_back(fixture::Bmp(bmp));
+  }
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,5 +173,6 @@ int main(int argc, char** argv) {
   WriteSeeds(root / "colormap_fuzzer", ColormapSeeds());
   WriteSeeds(root / "wild_card_mask_fuzzer", MaskSeeds());
   WriteSeeds(root / "compound_name_fuzzer", CompoundNameSeeds());
+  WriteSeeds(root / "picture_fuzzer", PictureSeeds());
   return 0;
 }

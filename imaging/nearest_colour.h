@@ -22,21 +22,17 @@ class TNearestColour {
   std::uint8_t Index(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     Cell& cell = cells_[CellOf(red, green, blue)];
     if (cell.begin == kUnfilled) Fill(cell, CellOf(red, green, blue));
-    const Entry* entry = candidates_.data() + cell.begin;
-    const Entry* const end = entry + cell.count;
-    std::uint32_t best_distance = UINT32_MAX;
-    std::uint8_t best = entry->index;
-    for (; entry != end; ++entry) {
+    // Distance and index in one key: the least key is the nearest entry, ties to the lowest index.
+    std::uint32_t best = UINT32_MAX;
+    const Entry* const end = candidates_.data() + cell.begin + cell.count;
+    for (const Entry* entry = candidates_.data() + cell.begin; entry != end; ++entry) {
       const int dr = red - entry->red;
       const int dg = green - entry->green;
       const int db = blue - entry->blue;
-      const auto distance = static_cast<std::uint32_t>(dr * dr + dg * dg + db * db);
-      if (distance < best_distance) {
-        best_distance = distance;
-        best = entry->index;
-      }
+      const auto key = static_cast<std::uint32_t>(dr * dr + dg * dg + db * db) << 8 | entry->index;
+      best = key < best ? key : best;
     }
-    return best;
+    return static_cast<std::uint8_t>(best);
   }
 
  private:
