@@ -144,7 +144,7 @@ bool ReadRawPng(png_structp png, png_infop info, RawReader& reader, RawPng& raw,
 }
 
 std::optional<RawPng> DecodeRawPng(std::span<const std::uint8_t> in, bool pixels) {
-  RawReader reader{in};
+  RawReader reader{in, 0, {}};
   RawPng raw;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, RawError, RawWarning);
   png_infop info = png_create_info_struct(png);
@@ -278,9 +278,10 @@ Outcome DecodeBmp(std::span<const std::uint8_t> in) {
   if (header != 12 && header < 40) return {std::nullopt, "Not a BMP file"};
   if (in.size() < 14 + std::uint64_t{header}) return {std::nullopt, "BMP file is cut short"};
   const bool core = header == 12;
-  const std::int64_t width = core ? Le(in, 18, 2) : static_cast<std::int32_t>(Le(in, 18, 4));
+  const std::int64_t width =
+      core ? std::int64_t{Le(in, 18, 2)} : std::int64_t{static_cast<std::int32_t>(Le(in, 18, 4))};
   const std::int64_t stored_height =
-      core ? Le(in, 20, 2) : static_cast<std::int32_t>(Le(in, 22, 4));
+      core ? std::int64_t{Le(in, 20, 2)} : std::int64_t{static_cast<std::int32_t>(Le(in, 22, 4))};
   const int bits = static_cast<int>(Le(in, core ? 24 : 28, 2));
   const std::uint32_t compression = core ? 0 : Le(in, 30, 4);
   if (bits != 8 && bits != 24 && bits != 32) {
