@@ -1,9 +1,21 @@
 #include "imaging/texture_picture.h"
 
 #include "imaging/colormap.h"
+#include "platform/native_file.h"
+#include "vfs/compound_name.h"
 #include "vfs/game_file_lookup.h"
+#include "vfs/virtual_file.h"
 
 namespace {
+
+// A name with ">" names a file inside a container, unless a disk file has that very name (allowed
+// on Linux); everything else is found by the game file lookup.
+std::unique_ptr<TFile> OpenTextureFile(const std::string& name) {
+  if (name.find(kCompoundSeparator) != std::string::npos && !native_file::FileExists(name)) {
+    return OpenVirtualFile(name);
+  }
+  return LocateGameFile(name);
+}
 
 TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette) {
   mat.SetPalette(palette);
@@ -14,7 +26,7 @@ TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette
 }  // namespace
 
 TOpenedTexture OpenTexture(const std::string& name) {
-  auto file = LocateGameFile(name);
+  auto file = OpenTextureFile(name);
   std::string full_name = file->FullName();
   return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
 }
