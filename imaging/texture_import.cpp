@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "imaging/nearest_colour.h"
 #include "platform/errors.h"
@@ -41,8 +40,7 @@ std::vector<int> KeptIndices(const TPictureFile& picture, const TPalette& palett
                              bool transparent) {
   if (!picture.Indexed()) return {};
   const int count = picture.ColourCount();
-  if (std::memcmp(picture.colour_table.data(), palette.data(),
-                  3 * static_cast<std::size_t>(count)) != 0)
+  if (!std::equal(picture.colour_table.begin(), picture.colour_table.end(), palette.begin()))
     return {};
   std::vector<int> kept(picture.indices.size());
   for (std::size_t i = 0; i < kept.size(); ++i) {

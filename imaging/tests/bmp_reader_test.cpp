@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         BmpCase{"indexed8",
                 {3, 1, 8, 40, 0, kTable, 2, {}, {1, 0, 7}},
                 {40, 50, 60, 255, 10, 20, 30, 255, 0, 0, 0, 255}},
+        // No room for a table before the pixels: every index is beyond it.
+        BmpCase{"indexed8_without_table",
+                {2, 1, 8, 40, 0, {}, 0, {}, {0, 9}},
+                {0, 0, 0, 255, 0, 0, 0, 255}},
         // OS/2: a 12-byte header and entries of three bytes.
         BmpCase{"os2_indexed8",
                 {2, 1, 8, 12, 0, {30, 20, 10, 60, 50, 40}, 0, {}, {1, 0}},

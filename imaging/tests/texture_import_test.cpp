@@ -276,6 +276,12 @@ TEST(TextureImportTest, APictureInThePaletteKeepsItsIndices) {
   EXPECT_EQ(Bytes(keyed.begin(), keyed.begin() + 3), Bytes({255, 200, 16}));
   EXPECT_NE(keyed[3], 0);
 
+  // An indexed picture without a table is just colours.
+  TImportCel bare = cel;
+  bare.picture.colour_table.clear();
+  std::fill(bare.picture.image.pixels.begin(), bare.picture.image.pixels.end(), 255);
+  EXPECT_EQ(Level0(Import({bare}, DefaultPalette)), Bytes({16, 16, 16, 16}));
+
   // A table that differs in one entry is just colours.
   TImportCel other = cel;
   other.picture.colour_table[3 * 5] ^= 1;
