@@ -315,7 +315,8 @@ Outcome DecodeBmp(std::span<const std::uint8_t> in) {
     const std::int64_t entry = core ? 3 : 4;
     const std::uint32_t used = core ? 0 : Le(in, 46, 4);
     std::int64_t count = used == 0 || used > 256 ? 256 : used;
-    const std::int64_t end = offset > start ? std::min<std::int64_t>(offset, in.size()) : in.size();
+    const std::int64_t end =
+        offset >= start ? std::min<std::int64_t>(offset, in.size()) : in.size();
     count = std::min(count, end > start ? (end - start) / entry : 0);
     for (std::int64_t i = 0; i < count; ++i) {
       for (int c = 2; c >= 0; --c) p.colour_table.push_back(in[start + entry * i + c]);

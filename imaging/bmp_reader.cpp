@@ -88,7 +88,7 @@ void ReadColourTable(std::span<const std::uint8_t> in, const BmpLayout& l, TPict
   const std::size_t entry = core ? 3 : 4;
   const std::int64_t start = kFileHeaderSize + std::int64_t{l.header_size};
   std::int64_t end = static_cast<std::int64_t>(in.size());
-  if (l.pixel_offset > start) end = std::min(end, l.pixel_offset);
+  if (l.pixel_offset >= start) end = std::min(end, l.pixel_offset);
   const std::int64_t fits = end > start ? (end - start) / static_cast<std::int64_t>(entry) : 0;
   const std::int64_t declared =
       core || l.colours_used == 0 ? 256 : std::min<std::uint32_t>(l.colours_used, 256);
