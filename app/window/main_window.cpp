@@ -1,8 +1,12 @@
 #include "app/window/main_window.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QScreen>
 #include <QShowEvent>
+#include <QUrl>
 
 #include "app/window/help_page.h"
 #include "app/window/standing_figure.h"
@@ -10,14 +14,18 @@
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
 #include "imaging/texture_picture.h"
+#include "platform/native_file.h"
 #include "platform/qt/guarded_call.h"
 #include "platform/qt/message_dialogs.h"
 #include "platform/qt/modal_seam.h"
 #include "sprite/sprite_sizing.h"
 #include "sprite/thing_template.h"
+#include "vfs/compound_name.h"
+#include "vfs/container_cache.h"
 
 const char* const kAboutText =
-    "                        Tallowmere version 1.00 Beta\r\n"
+    "                        Tallowmere version " TALLOWMERE_VERSION_TEXT
+    "\r\n"
     "\r\n"
     "Sprite files and thing templates from Jedi Knight and Mysteries of the Sith textures.\r\n"
     "\r\n"
@@ -64,7 +72,30 @@ void Name(QObject& object, const char* name) {
   object.setObjectName(name);
 }
 
+// A recent texture is there when its file is, or its container holds it.
+bool RecentFileExists(const std::string& name) {
+  if (native_file::FileExists(name)) return true;
+  const std::size_t separator = name.find(kCompoundSeparator);
+  if (separator == std::string::npos) return false;
+  const std::string container = name.substr(0, separator);
+  return native_file::FileExists(container) &&
+         ContainerHasFile(container, name.substr(separator + 1));
+}
+
 }  // namespace
+
+std::string DroppedMatFile(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile() && url.toLocalFile().endsWith(".mat", Qt::CaseInsensitive)) {
+      return S(url.toLocalFile());
+    }
+  }
+  return {};
+}
+
+std::string RecentFileMissingMessage(const std::string& name) {
+  return name + " is not there any more; it is removed from the recent textures.";
+}
 
 TForm1::TForm1()
     : Panel1(this),
@@ -100,6 +131,7 @@ TForm1::TForm1()
       GetFileOpen(this) {
   setObjectName("Form1");
   setWindowTitle("Tallowmere");
+  setAcceptDrops(true);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   resize(kClientWidth, kClientHeight);
@@ -152,6 +184,12 @@ void TForm1::CreateMenus() {
   Save1.setEnabled(false);
   File1.addSeparator();
   File1.addAction(&Exit1);
+  RecentSeparator1.setSeparator(true);
+  for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
+    RecentFile1[i].setObjectName(QString("RecentFile%1").arg(i + 1));
+  }
+  recent_files_ = LoadRecentFiles();
+  UpdateRecentMenu();
   Help1.addAction(&Contents1);
   Help1.addAction(&About1);
   MainMenu1.addMenu(&File1);
@@ -305,6 +343,12 @@ void TForm1::ConnectHandlers() {
   connect(&About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
   connect(&Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
   connect(&TrackBar1, &TTrackBar::Change, this, Guarded([this] { TrackBar1Change(); }));
+  for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
+    connect(&RecentFile1[i], &QAction::triggered, this, Guarded([this, i] {
+      // A copy: the click changes the list.
+      if (i < recent_files_.size()) RecentFileClick(std::string(recent_files_[i]));
+    }));
+  }
 }
 
 void TForm1::FormCreate() {
@@ -329,9 +373,12 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::OpenMAT1Click() {
   if (!OpenDialog1.Execute()) return;
+  OpenMAT(OpenDialog1.FileName);
+}
+
+void TForm1::OpenMAT(const std::string& name) {
   BaseJkuWidth_ = Real48();
   BaseJkuHeight_ = Real48();
-  const std::string name = OpenDialog1.FileName;
   const TTexturePicture picture = OpenTexturePicture(name, DefaultPalette);
   Label14.setText(Q(name));
   // The preview takes its own copy and the texture's size, whatever the track bar's position.
@@ -342,6 +389,62 @@ void TForm1::OpenMAT1Click() {
   Button1.setEnabled(true);
   TrackBar1.setEnabled(true);
   Save1.setEnabled(true);
+  RememberRecentFile(picture.full_name);
+}
+
+void TForm1::FormDragDrop(const std::string& name) {
+  OpenMAT(name);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedMatFile(*event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DroppedMatFile(*event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const std::string name = DroppedMatFile(*event->mimeData());
+  if (name.empty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over: a message box must not hold the program the file came from.
+  QMetaObject::invokeMethod(
+      this, [this, name] { RunGuarded([&] { FormDragDrop(name); }); }, Qt::QueuedConnection);
+}
+
+void TForm1::RecentFileClick(const std::string& name) {
+  if (RecentFileExists(name)) {
+    OpenMAT(name);
+    return;
+  }
+  recent_files_ = WithoutRecentFile(recent_files_, name);
+  UpdateRecentMenu();
+  StoreRecentFiles(recent_files_);
+  ShowMessage(RecentFileMissingMessage(name));
+}
+
+void TForm1::RememberRecentFile(const std::string& full_name) {
+  // A disk file is remembered by its full path, so the list serves from any current folder.
+  const bool inside_container = full_name.find(kCompoundSeparator) != std::string::npos &&
+                                !native_file::FileExists(full_name);
+  const std::string name =
+      inside_container ? full_name : S(QFileInfo(Q(full_name)).absoluteFilePath());
+  recent_files_ = WithRecentFile(recent_files_, name);
+  UpdateRecentMenu();
+  StoreRecentFiles(recent_files_);
+}
+
+void TForm1::UpdateRecentMenu() {
+  for (QAction& action : RecentFile1) File1.removeAction(&action);
+  File1.removeAction(&RecentSeparator1);
+  if (recent_files_.empty()) return;
+  for (std::size_t i = 0; i < recent_files_.size() && i < RecentFile1.size(); ++i) {
+    QString shown = Q(recent_files_[i]);
+    RecentFile1[i].setText(QString("&%1 %2").arg(i + 1).arg(shown.replace("&", "&&")));
+    File1.insertAction(&Exit1, &RecentFile1[i]);
+  }
+  File1.insertAction(&Exit1, &RecentSeparator1);
 }
 
 void TForm1::ConvertSizes() {

@@ -14,13 +14,16 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/settings/recent_files.h"
 #include "app/window/preview_image.h"
 #include "app/window/track_bar.h"
 #include "imaging/picture_export.h"
@@ -49,6 +52,13 @@ class TForm1 : public QMainWindow {
   void FormCreate();
   void FormShow();
   void OpenMAT1Click();
+  // Opens the texture `name` as the open command opens the name its dialog returns; the start
+  // argument, a dropped file and the recent textures come this way too.
+  void OpenMAT(const std::string& name);
+  // A MAT file dropped on the window.
+  void FormDragDrop(const std::string& name);
+  // One of the File menu's recent textures: opened, or removed with a message when it is gone.
+  void RecentFileClick(const std::string& name);
   void TrackBar1Change();
   void Button1Click();
   void maketemplate();
@@ -85,6 +95,11 @@ class TForm1 : public QMainWindow {
   QMenuBar MainMenu1;
   QMenu File1, SaveMATas1, Help1;
   QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Contents1, About1;
+  // The last textures opened, newest first, above "E&xit" and a separator; only the first
+  // RecentFiles().size() are in the menu.
+  std::array<QAction, kMaxRecentFiles> RecentFile1;
+  QAction RecentSeparator1;
+  const std::vector<std::string>& RecentFiles() const { return recent_files_; }
 
   TOpenDialog OpenDialog1;
   TSaveDialog SaveDialog1, SaveDialog2, SaveDialog3;
@@ -92,6 +107,9 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateMenus();
@@ -112,9 +130,20 @@ class TForm1 : public QMainWindow {
   // The sprite fields as the boxes hold them.
   TSpriteFields SpriteFields() const;
   void SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind);
+  // Puts the texture just opened first in the recent list, the menu and the store.
+  void RememberRecentFile(const std::string& full_name);
+  void UpdateRecentMenu();
 
   std::vector<std::unique_ptr<QLabel>> captions_;  // after their groups: they go first
   Real48 BaseJkuWidth_;
   Real48 BaseJkuHeight_;
   bool shown_before_ = false;
+  std::vector<std::string> recent_files_;
 };
+
+// The MAT file among dropped data: the first local file whose name ends in ".mat" (any case);
+// empty when there is none.
+std::string DroppedMatFile(const QMimeData& data);
+
+// The message for a recent texture that is gone.
+std::string RecentFileMissingMessage(const std::string& name);

@@ -10,6 +10,7 @@
 #include "app/window/start_up.h"
 #include "imaging/colormap.h"
 #include "imaging/palette.h"
+#include "platform/qt/registry_key.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/list_clicks.h"
@@ -48,6 +49,7 @@ class ColormapChooserTest : public QObject {
   Q_OBJECT
 
  private:
+  std::unique_ptr<fixture::TempDir> store;
   std::unique_ptr<fixture::TempDir> dir;
   std::unique_ptr<TTestAnswers> answers;
   std::unique_ptr<TForm1> form;
@@ -63,6 +65,8 @@ class ColormapChooserTest : public QObject {
   void initTestCase() { InitialiseApplication(); }
   void init() {
     fixture::ResetGlobalState();
+    store = std::make_unique<fixture::TempDir>();
+    TRegistryKey::SetStoreFolder(store->Path());
     dir = std::make_unique<fixture::TempDir>();
     answers = std::make_unique<TTestAnswers>();
     form = std::make_unique<TForm1>();
@@ -72,6 +76,8 @@ class ColormapChooserTest : public QObject {
     form.reset();
     answers.reset();
     dir.reset();
+    TRegistryKey::SetStoreFolder("");
+    store.reset();
     fixture::ResetGlobalState();
     QCOMPARE(pending, std::size_t{0});
   }
