@@ -1,25 +1,33 @@
-// Grabs pictures of the windows on the offscreen platform, the dialogs answered from a script.
+// Grabs pictures of the windows on the offscreen platform, the dialogs answered from a script, the
+// settings kept in a temporary folder (so no user's recent textures show).
 //
-//   window_screenshot TEXTURE.mat OUT.png   the main window for the README: the texture shown, the
-//                                           track bar one step up, a sprite saved, its template
-//                                           made
-//   window_screenshot --options OUT.png     the Options dialog
-//   window_screenshot --browse GOB OUT.png  the container browse dialog showing a container
+//   window_screenshot TEXTURE.mat FOLDER OUT.png   the main window for the README: the texture
+//                                                  opened from FOLDER (a copy, made there and
+//                                                  removed afterwards, so the name label shows a
+//                                                  neutral path), the track bar one step up, a
+//                                                  sprite saved, its template made
+//   window_screenshot --options OUT.png            the Options dialog
+//   window_screenshot --browse GOB OUT.png         the container browse dialog showing a container
 #include <QApplication>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "app/window/main_window.h"
 #include "app/window/options_dialog.h"
 #include "app/window/start_up.h"
+#include "platform/qt/registry_key.h"
 #include "platform/qt/scripted_answers.h"
 #include "testing/fixtures.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int Save(QWidget& widget, const char* path) {
   QApplication::processEvents();
@@ -32,12 +40,45 @@ std::string FullPath(const char* path) {
   return QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath().toStdString();
 }
 
-int MainWindow(const char* texture, const char* out) {
+// The texture's copy in the folder to show, and what making it made, removed on destruction.
+class ShownCopy {
+ public:
+  ShownCopy(const char* texture, const char* folder) {
+    const fs::path source = fs::absolute(texture);
+    const fs::path shown = fs::absolute(folder);
+    fs::path missing = shown;
+    while (!missing.parent_path().empty() && missing != missing.parent_path() &&
+           !fs::exists(missing.parent_path())) {
+      missing = missing.parent_path();
+    }
+    if (!fs::exists(shown)) made_folder_ = missing;
+    fs::create_directories(shown);
+    path_ = (shown / source.filename()).string();
+    if (fs::exists(path_)) throw std::runtime_error(path_ + " is there already");
+    fs::copy_file(source, path_);
+    made_file_ = true;
+  }
+  ~ShownCopy() {
+    std::error_code ignored;
+    if (made_file_) fs::remove(path_, ignored);
+    if (!made_folder_.empty()) fs::remove_all(made_folder_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  fs::path made_folder_;
+  bool made_file_ = false;
+};
+
+int MainWindow(const char* texture, const char* shown_folder, const char* out) {
   fixture::TempDir folder;
+  TRegistryKey::SetStoreFolder(folder.Path());
+  const ShownCopy copy(texture, shown_folder);
   TScriptedAnswers script;
   TForm1 form;
   form.show();
-  script.ChooseFile(FullPath(texture));  // the open dialog gives a full path
+  script.ChooseFile(copy.Path());  // the open dialog gives a full path
   form.OpenMAT1.trigger();
   QTest::keyClick(&form.TrackBar1, Qt::Key_Right);
   script.ChooseFile(folder / "bricks.spr");
@@ -71,9 +112,14 @@ int main(int argc, char** argv) {
   InitialiseApplication();
   if (argc == 3 && std::strcmp(argv[1], "--options") == 0) return Options(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--browse") == 0) return Browse(argv[2], argv[3]);
-  if (argc == 3 && argv[1][0] != '-') return MainWindow(argv[1], argv[2]);
+  try {
+    if (argc == 4 && argv[1][0] != '-') return MainWindow(argv[1], argv[2], argv[3]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "window_screenshot: %s\n", e.what());
+    return 1;
+  }
   std::fprintf(stderr,
-               "usage: window_screenshot TEXTURE.mat OUT.png\n"
+               "usage: window_screenshot TEXTURE.mat FOLDER OUT.png\n"
                "       window_screenshot --options OUT.png\n"
                "       window_screenshot --browse CONTAINER OUT.png\n");
   return 2;
