@@ -1,6 +1,7 @@
 #include "imaging/texture_picture.h"
 
 #include "imaging/colormap.h"
+#include "platform/errors.h"
 #include "platform/native_file.h"
 #include "vfs/compound_name.h"
 #include "vfs/game_file_lookup.h"
@@ -48,4 +49,13 @@ bool ExportPalette(const std::string& colormap, TPalette& palette) {
   if (!LoadColormapPalette(colormap, palette)) return false;
   ApplyColormapLight(colormap, palette);
   return true;
+}
+
+std::string ColormapProblem(const std::string& colormap) {
+  try {
+    OpenVirtualFile(colormap)->Close();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "Cannot read the colormap";
 }

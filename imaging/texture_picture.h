@@ -32,7 +32,12 @@ struct TTexturePicture {
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette);
 TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette);
 
-// The palette a picture is saved with: DefaultPalette, or with a colormap (a path or a compound
-// name) its palette and then its light table, as the colormap chooser would leave the working
-// palette. False when the colormap cannot be read.
+// The palette a picture gets, in the window and in every command: DefaultPalette for an empty
+// colormap name, or the colormap's (a path or a compound name) palette through the full-light row
+// of its light table, as the colormap chooser would leave the working palette. False, with
+// DefaultPalette in `palette`, when the colormap cannot be read.
 bool ExportPalette(const std::string& colormap, TPalette& palette);
+
+// Why a colormap that ExportPalette could not read is unreadable: the error of opening it
+// ("File not found: misc\cmp\x.cmp", "File access denied", ...), or "Cannot read the colormap".
+std::string ColormapProblem(const std::string& colormap);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/cli/colormap_option.h"
 #include "app/cli/commands.h"
 #include "app/cli/output_paths.h"
 #include "imaging/picture_export.h"
@@ -37,7 +38,6 @@ using Clock = std::chrono::steady_clock;
 struct ConvertOptions {
   std::string format = "png";
   std::string mask = "*";
-  std::string colormap;
   unsigned jobs = 0;  // 0: one per processor
   std::string source;
   std::string out;
@@ -205,11 +205,11 @@ void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalett
   if (progress) err << "\r\x1b[K" << std::flush;
 }
 
-void RunConvert(const ConvertOptions& options, CliContext& context) {
+void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
+                CliContext& context) {
   const Clock::time_point start = Clock::now();
   TPalette palette;
-  if (!ExportPalette(options.colormap, palette))
-    return context.Fail(options.colormap, "Cannot read the colormap");
+  if (!CommandPalette(colormap, context, palette)) return;
   TWildCardMask mask;
   mask.SetMask(options.mask);
 
@@ -261,9 +261,7 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
       ->check(CLI::IsMember({"png", "bmp", "jpg"}));
   command->add_option("--mask", options->mask,
                       "Only textures whose file names match, e.g. \"wall*;*door*\"");
-  command->add_option(
-      "--colormap", options->colormap,
-      "Colour the pictures with a colormap's palette and light table, as export does");
+  auto colormap = AddColormapOption(*command, "the pictures");
   command
       ->add_option("--jobs", options->jobs,
                    "Textures converted at once (default: one per processor)")
@@ -274,5 +272,5 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
       ->add_option("OUTDIR", options->out,
                    "Folder to write the pictures into, under their own paths")
       ->required();
-  command->callback([&context, options] { RunConvert(*options, context); });
+  command->callback([&context, options, colormap] { RunConvert(*options, *colormap, context); });
 }

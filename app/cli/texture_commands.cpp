@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/colormap_option.h"
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
 #include "app/cli/json.h"
@@ -64,12 +65,8 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       "Save a texture as a picture, as the window's \"Save MAT as\" does (by OUT's extension)");
   auto name = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
-  auto colormap = std::make_shared<std::string>();
   auto paths = AddContainerPathOptions(*command);
-  command->add_option(
-      "--colormap", *colormap,
-      "Colour the picture with a colormap's palette and light table, as the colormap "
-      "chooser would (a path or container>inner\\path)");
+  auto colormap = AddColormapOption(*command, "the picture");
   command
       ->add_option("NAME", *name, "MAT file: a path, or a bare name found as the window finds it")
       ->required();
@@ -79,8 +76,7 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
   command->callback([&context, name, out, colormap, paths] {
     UseContainerPaths(*paths, context);
     TPalette palette;
-    if (!ExportPalette(*colormap, palette))
-      return context.Fail(*colormap, "Cannot read the colormap");
+    if (!CommandPalette(*colormap, context, palette)) return;
     TTexturePicture picture;
     try {
       picture = OpenTexturePicture(*name, palette);
