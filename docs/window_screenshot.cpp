@@ -6,6 +6,9 @@
 //                                                  removed afterwards, so the name label shows a
 //                                                  neutral path), the track bar one step up, a
 //                                                  sprite saved, its template made
+//   window_screenshot --colormap CMP TEXTURE.mat FOLDER OUT.png
+//                                                  the same, with the colormap chosen first
+//                                                  (View > Colormap...)
 //   window_screenshot --options OUT.png            the Options dialog
 //   window_screenshot --browse GOB OUT.png         the container browse dialog showing a container
 #include <QApplication>
@@ -71,13 +74,18 @@ class ShownCopy {
   bool made_file_ = false;
 };
 
-int MainWindow(const char* texture, const char* shown_folder, const char* out) {
+int MainWindow(const char* texture, const char* shown_folder, const char* out,
+               const char* colormap) {
   fixture::TempDir folder;
   TRegistryKey::SetStoreFolder(folder.Path());
   const ShownCopy copy(texture, shown_folder);
   TScriptedAnswers script;
   TForm1 form;
   form.show();
+  if (colormap != nullptr) {
+    script.ChooseFile(FullPath(colormap));  // View > Colormap..., with no game container set
+    form.Colormap1.trigger();
+  }
   script.ChooseFile(copy.Path());  // the open dialog gives a full path
   form.OpenMAT1.trigger();
   QTest::keyClick(&form.TrackBar1, Qt::Key_Right);
@@ -113,13 +121,15 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--options") == 0) return Options(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--browse") == 0) return Browse(argv[2], argv[3]);
   try {
-    if (argc == 4 && argv[1][0] != '-') return MainWindow(argv[1], argv[2], argv[3]);
+    if (argc == 4 && argv[1][0] != '-') return MainWindow(argv[1], argv[2], argv[3], nullptr);
+    if (argc == 6 && std::strcmp(argv[1], "--colormap") == 0)
+      return MainWindow(argv[3], argv[4], argv[5], argv[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "window_screenshot: %s\n", e.what());
     return 1;
   }
   std::fprintf(stderr,
-               "usage: window_screenshot TEXTURE.mat FOLDER OUT.png\n"
+               "usage: window_screenshot [--colormap CMP] TEXTURE.mat FOLDER OUT.png\n"
                "       window_screenshot --options OUT.png\n"
                "       window_screenshot --browse CONTAINER OUT.png\n");
   return 2;

@@ -1,10 +1,14 @@
 // Writes the sample textures of samples/: a brick wall, a torch flame of odd width and a colour
-// MAT. Usage: make_samples FOLDER
+// MAT; and a colormap that shows them at dusk. Usage: make_samples FOLDER
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "imaging/colormap.h"
+#include "imaging/palette.h"
+#include "platform/byte_order.h"
 #include "testing/fixtures.h"
 
 namespace {
@@ -58,6 +62,29 @@ std::vector<std::uint8_t> Flame(int width, int height) {
   return pixels;
 }
 
+// A colormap without a blend table: the built-in palette dimmed and turned blue, and light tables
+// that leave every index as it is.
+std::vector<std::uint8_t> DuskColormap() {
+  constexpr std::size_t kLightTables = 64;
+  std::vector<std::uint8_t> cmp(kColormapPaletteOffset + 768 + kLightTables * 256, 0);
+  cmp[0] = 'C', cmp[1] = 'M', cmp[2] = 'P', cmp[3] = ' ';
+  PutLE32(cmp.data() + 4, 0x1E);
+  for (int i = 0; i < 256; ++i) {
+    const std::uint8_t* rgb = DefaultPalette.data() + 3 * i;
+    std::uint8_t* out = cmp.data() + kColormapPaletteOffset + 3 * i;
+    out[0] = static_cast<std::uint8_t>(rgb[0] * 5 / 10);
+    out[1] = static_cast<std::uint8_t>(rgb[1] * 6 / 10);
+    out[2] = static_cast<std::uint8_t>(std::min(255, rgb[2] * 8 / 10 + 60));
+  }
+  for (std::size_t row = 0; row < kLightTables; ++row) {
+    for (int i = 0; i < 256; ++i) {
+      cmp[kColormapPaletteOffset + 768 + row * 256 + static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(i);
+    }
+  }
+  return cmp;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,5 +96,6 @@ int main(int argc, char** argv) {
   fixture::WriteFileBytes(folder + "bricks.mat", fixture::TextureMat(64, 64, Bricks(64, 64)));
   fixture::WriteFileBytes(folder + "flame.mat", fixture::TextureMat(37, 48, Flame(37, 48)));
   fixture::WriteFileBytes(folder + "blue.mat", fixture::ColourMat(31));
+  fixture::WriteFileBytes(folder + "dusk.cmp", DuskColormap());
   return 0;
 }

@@ -8,12 +8,15 @@
 #include <QShowEvent>
 #include <QUrl>
 
+#include "app/settings/colormap_setting.h"
 #include "app/window/help_page.h"
 #include "app/window/standing_figure.h"
 #include "imaging/colormap.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
 #include "imaging/texture_picture.h"
+#include "messages/message_report.h"
+#include "platform/errors.h"
 #include "platform/native_file.h"
 #include "platform/qt/guarded_call.h"
 #include "platform/qt/message_dialogs.h"
@@ -22,6 +25,7 @@
 #include "sprite/thing_template.h"
 #include "vfs/compound_name.h"
 #include "vfs/container_cache.h"
+#include "vfs/game_file_lookup.h"
 
 const char* const kAboutText =
     "                        Tallowmere version " TALLOWMERE_VERSION_TEXT
@@ -127,6 +131,7 @@ TForm1::TForm1()
       RichEdit1(&GroupBox4),
       StatusBar1(this),
       StatusBar1Text(&StatusBar1),
+      StatusBar1Colormap(&StatusBar1),
       MainMenu1(this),
       GetFileOpen(this) {
   setObjectName("Form1");
@@ -148,6 +153,8 @@ TForm1::TForm1()
   CreateDialogs();
   ConnectHandlers();
   FormCreate();
+  colormap_ = LoadColormapSetting();
+  PictureColours();
 }
 
 // The groups hold the members' children; the captions go first, then the members in reverse order.
@@ -169,6 +176,10 @@ void TForm1::CreateMenus() {
   item(JPG1, "JPG1", "JPG");
   item(Save1, "Save1", "Save Sprite as");
   item(Exit1, "Exit1", "E&xit");
+  View1.setTitle("&View");
+  Name(View1, "View1");
+  item(Colormap1, "Colormap1", "Colormap...");
+  item(BuiltinPalette1, "BuiltinPalette1", "Built-in Palette");
   Help1.setTitle("&Help");
   Name(Help1, "Help1");
   item(Contents1, "Contents1", "Contents");
@@ -192,7 +203,10 @@ void TForm1::CreateMenus() {
   UpdateRecentMenu();
   Help1.addAction(&Contents1);
   Help1.addAction(&About1);
+  View1.addAction(&Colormap1);
+  View1.addAction(&BuiltinPalette1);
   MainMenu1.addMenu(&File1);
+  MainMenu1.addMenu(&View1);
   MainMenu1.addMenu(&Help1);
 }
 
@@ -323,6 +337,8 @@ void TForm1::CreateStatusBar() {
   Name(StatusBar1Text, "StatusBar1Text");
   // A permanent text: a menu's status tips would wipe a temporary message.
   StatusBar1.addWidget(&StatusBar1Text, 1);
+  Name(StatusBar1Colormap, "StatusBar1Colormap");
+  StatusBar1.addPermanentWidget(&StatusBar1Colormap);
 }
 
 void TForm1::CreateDialogs() {
@@ -341,6 +357,8 @@ void TForm1::ConnectHandlers() {
   connect(&Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
   connect(&Contents1, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
   connect(&About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
+  connect(&Colormap1, &QAction::triggered, this, Guarded([this] { Colormap1Click(); }));
+  connect(&BuiltinPalette1, &QAction::triggered, this, Guarded([this] { BuiltinPalette1Click(); }));
   connect(&Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
   connect(&TrackBar1, &TTrackBar::Change, this, Guarded([this] { TrackBar1Change(); }));
   for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
@@ -379,7 +397,7 @@ void TForm1::OpenMAT1Click() {
 void TForm1::OpenMAT(const std::string& name) {
   BaseJkuWidth_ = Real48();
   BaseJkuHeight_ = Real48();
-  const TTexturePicture picture = OpenTexturePicture(name, DefaultPalette);
+  const TTexturePicture picture = OpenTexturePicture(name, PictureColours());
   Label14.setText(Q(name));
   // The preview takes its own copy and the texture's size, whatever the track bar's position.
   Image1.SetPicture(*picture.bitmap);
@@ -532,9 +550,45 @@ void TForm1::About1Click() {
 }
 
 void TForm1::Button2Click() {
-  GetFileOpen.SetFilter("CMP&GOB Files|*.cmp;*.gob;*.goo");
+  GetFileOpen.SetFilter(kColormapFilter);
   if (!GetFileOpen.Execute()) return;
   // Both results are ignored: a colormap that cannot be read leaves the default palette.
   LoadColormapPalette(GetFileOpen.FileName(), WorkingPalette);
   ApplyColormapLight(GetFileOpen.FileName(), WorkingPalette);
+}
+
+void TForm1::Colormap1Click() {
+  GetFileOpen.SetFilter(kColormapFilter);
+  const bool chosen = native_file::FileExists(JkResourcePath)
+                          ? GetFileOpen.ExecuteIn(JkResourcePath, "misc\\cmp")
+                          : GetFileOpen.Execute();
+  if (chosen) UseColormap(GetFileOpen.FileName());
+}
+
+void TForm1::BuiltinPalette1Click() {
+  UseColormap("");
+}
+
+TPalette TForm1::PictureColours() {
+  TPalette palette;
+  const bool readable = ExportPalette(colormap_, palette);
+  StatusBar1Colormap.setText(readable && !colormap_.empty() ? Q(ExtractCompoundName(colormap_))
+                                                            : kBuiltinPaletteText);
+  if (!readable) {
+    const std::string warning = "Cannot read the colormap " + colormap_ + ": " +
+                                ColormapProblem(colormap_) + ". The built-in palette is used.";
+    ReportMessage(TMessageKind::kWarning, warning);
+    ShowWarningMessage(warning);
+  }
+  return palette;
+}
+
+void TForm1::UseColormap(const std::string& colormap) {
+  TPalette palette;
+  if (!ExportPalette(colormap, palette)) {
+    throw Exception("Cannot read the colormap " + colormap + ": " + ColormapProblem(colormap));
+  }
+  colormap_ = colormap;
+  StoreColormapSetting(colormap_);
+  Image1.SetColours(PictureColours());
 }

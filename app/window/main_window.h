@@ -33,6 +33,8 @@
 #include "vfs/dialogs/get_file_open.h"
 
 inline constexpr const char* kLoadMatStatus = "Load a MAT to use in your Sprite...";
+inline constexpr const char* kColormapFilter = "CMP&GOB Files|*.cmp;*.gob;*.goo";
+inline constexpr const char* kBuiltinPaletteText = "Built-in palette";
 inline constexpr const char* kNoTextureMessage =
     "No texture is loaded: open a MAT file first, then save it as a picture.";
 // The About box: 24 spaces before the name, lines separated by CR LF.
@@ -69,6 +71,14 @@ class TForm1 : public QMainWindow {
   void About1Click();
   // The colormap chooser: loads a colormap into the working palette. No control triggers it.
   void Button2Click();
+  // View > Colormap...: a colormap chosen in the first game's container (at misc\cmp) or on disk
+  // colours the texture shown, the textures opened and the pictures saved from now on, and is
+  // stored for later starts. One that cannot be read is refused with its reason.
+  void Colormap1Click();
+  // View > Built-in Palette: back to the built-in palette, stored too.
+  void BuiltinPalette1Click();
+  // The colormap in use (the COLORMAP setting, empty for the built-in palette).
+  const std::string& Colormap() const { return colormap_; }
 
   QString StatusText() const { return StatusBar1Text.text(); }
   const Real48& BaseJkuWidth() const { return BaseJkuWidth_; }
@@ -90,11 +100,12 @@ class TForm1 : public QMainWindow {
   QGroupBox GroupBox4;
   QPlainTextEdit RichEdit1;
   QStatusBar StatusBar1;
-  QLabel StatusBar1Text;  // the bar's one line of text
+  QLabel StatusBar1Text;      // the bar's line of text
+  QLabel StatusBar1Colormap;  // its second panel: the colormap in use
 
   QMenuBar MainMenu1;
-  QMenu File1, SaveMATas1, Help1;
-  QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Contents1, About1;
+  QMenu File1, SaveMATas1, View1, Help1;
+  QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Colormap1, BuiltinPalette1, Contents1, About1;
   // The last textures opened, newest first, above "E&xit" and a separator; only the first
   // RecentFiles().size() are in the menu.
   std::array<QAction, kMaxRecentFiles> RecentFile1;
@@ -130,6 +141,12 @@ class TForm1 : public QMainWindow {
   // The sprite fields as the boxes hold them.
   TSpriteFields SpriteFields() const;
   void SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind);
+  // The palette the pictures get now: the colormap's, or the built-in palette with one Warning
+  // naming the colormap and the reason when it cannot be read. Names it in the status bar.
+  TPalette PictureColours();
+  // Makes `colormap` the one in use (empty: the built-in palette), stores it, recolours the
+  // preview.
+  void UseColormap(const std::string& colormap);
   // Puts the texture just opened first in the recent list, the menu and the store.
   void RememberRecentFile(const std::string& full_name);
   void UpdateRecentMenu();
@@ -139,6 +156,7 @@ class TForm1 : public QMainWindow {
   Real48 BaseJkuHeight_;
   bool shown_before_ = false;
   std::vector<std::string> recent_files_;
+  std::string colormap_;
 };
 
 // The MAT file among dropped data: the first local file whose name ends in ".mat" (any case);

@@ -1,6 +1,7 @@
 #include "app/window/preview_image.h"
 
 #include <QPainter>
+#include <array>
 #include <cstring>
 
 QImage IndexedImage(const TBitmap8& bitmap) {
@@ -25,6 +26,21 @@ void TPreviewImage::SetPicture(const TBitmap8& bitmap) {
   picture_ = std::move(copy);
   image_ = std::move(image);
   resize(bitmap.Width(), bitmap.Height());
+  update();
+}
+
+void TPreviewImage::SetColours(const TPalette& palette) {
+  if (!picture_) return;
+  std::array<std::uint8_t, TBitmap8::kColourTableSize> table{};
+  QList<QRgb> colours(256);
+  for (int i = 0; i < 256; ++i) {
+    table[4 * i] = palette[3 * i + 2];
+    table[4 * i + 1] = palette[3 * i + 1];
+    table[4 * i + 2] = palette[3 * i];
+    colours[i] = qRgb(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+  }
+  picture_->SetColourTable(table);
+  if (!image_.isNull()) image_.setColorTable(colours);
   update();
 }
 

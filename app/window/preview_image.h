@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "imaging/palette.h"
 #include "platform/bitmap8.h"
 
 class TPreviewImage : public QWidget {
@@ -15,6 +16,10 @@ class TPreviewImage : public QWidget {
 
   // Takes a copy of the bitmap and its size. On failure the preview keeps what it held.
   void SetPicture(const TBitmap8& bitmap);
+
+  // Colours the picture held with `palette` (a colormap chosen), keeping its pixels and the
+  // control's size.
+  void SetColours(const TPalette& palette);
 
   // The picture that the export commands save; nullptr before the first texture.
   const TBitmap8* Picture() const { return picture_ ? &*picture_ : nullptr; }

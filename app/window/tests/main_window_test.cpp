@@ -192,7 +192,7 @@ class MainWindowTest : public QObject {
   void TheMenusHoldTheirItemsInOrder() {
     QStringList titles;
     for (QAction* action : form->MainMenu1.actions()) titles << action->text();
-    QCOMPARE(titles, QStringList({"&File", "&Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&View", "&Help"}));
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
@@ -201,6 +201,9 @@ class MainWindowTest : public QObject {
     QStringList save_as;
     for (QAction* action : form->SaveMATas1.actions()) save_as << action->text();
     QCOMPARE(save_as, QStringList({"BMP", "JPG"}));
+    QStringList view;
+    for (QAction* action : form->View1.actions()) view << action->text();
+    QCOMPARE(view, QStringList({"Colormap...", "Built-in Palette"}));
     QStringList help;
     for (QAction* action : form->Help1.actions()) help << action->text();
     QCOMPARE(help, QStringList({"Contents", "About"}));
