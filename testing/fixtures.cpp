@@ -150,6 +150,18 @@ std::string TempDir::Write(const std::string& relative, const std::string& text)
                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+std::array<std::uint8_t, 768> BmpPalette(const std::string& path) {
+  constexpr std::size_t kColourTable = 54;  // after the file and information headers
+  const Bytes bmp = ReadFileBytes(path);
+  std::array<std::uint8_t, 768> palette{};
+  for (std::size_t i = 0; i < 256 && kColourTable + 4 * i + 2 < bmp.size(); ++i) {
+    palette[3 * i] = bmp[kColourTable + 4 * i + 2];
+    palette[3 * i + 1] = bmp[kColourTable + 4 * i + 1];
+    palette[3 * i + 2] = bmp[kColourTable + 4 * i];
+  }
+  return palette;
+}
+
 std::string ErrorMessage(const std::function<void()>& action) {
   try {
     action();

@@ -2,6 +2,7 @@
 // their own fixtures in code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -72,6 +73,10 @@ class TempDir {
 };
 
 Bytes ReadFileBytes(const std::string& path);
+
+// The colour table of an 8-bit BMP file as 256 entries of red, green, blue (zeros where the file
+// ends early).
+std::array<std::uint8_t, 768> BmpPalette(const std::string& path);
 
 // The message of the error that `action` raises (of the general error type), or "(no error)".
 std::string ErrorMessage(const std::function<void()>& action);

@@ -145,18 +145,6 @@ TEST_F(CliLookupTest, ExportWithAColormapColoursThePicture) {
   EXPECT_EQ(r.err, dir / "absent.cmp" + ": Cannot read the colormap\n");
 }
 
-// The palette a BMP file holds, as red, green, blue entries.
-TPalette BmpPalette(const std::string& path) {
-  const Bytes bmp = fixture::ReadFileBytes(path);
-  TPalette palette{};
-  for (std::size_t i = 0; i < 256 && 54 + 4 * i + 2 < bmp.size(); ++i) {
-    palette[3 * i] = bmp[54 + 4 * i + 2];
-    palette[3 * i + 1] = bmp[54 + 4 * i + 1];
-    palette[3 * i + 2] = bmp[54 + 4 * i];
-  }
-  return palette;
-}
-
 TPalette AllLikeSeven() {
   TPalette palette{};
   for (int i = 0; i < 256; ++i) palette[3 * i] = 1, palette[3 * i + 1] = 2, palette[3 * i + 2] = 3;
@@ -174,20 +162,20 @@ TEST_F(CliLookupTest, TheStoredColormapColoursExportAndConvert) {
   }
   CliResult r = RunCliWith({"export", "inside.mat", dir / "stored.bmp"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(BmpPalette(dir / "stored.bmp"), AllLikeSeven());
+  EXPECT_EQ(fixture::BmpPalette(dir / "stored.bmp"), AllLikeSeven());
 
   r = RunCliWith({"export", "--colormap", "builtin", "inside.mat", dir / "builtin.bmp"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(BmpPalette(dir / "builtin.bmp"), DefaultPalette);
+  EXPECT_EQ(fixture::BmpPalette(dir / "builtin.bmp"), DefaultPalette);
 
   dir.Write("loose/a.mat", fixture::PatternMat(4, 4));
   r = RunCliWith({"convert", "--format", "bmp", "--jobs", "1", dir / "loose", dir / "out"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(BmpPalette(dir / "out/a.bmp"), AllLikeSeven());
+  EXPECT_EQ(fixture::BmpPalette(dir / "out/a.bmp"), AllLikeSeven());
   r = RunCliWith(
       {"convert", "--format", "bmp", "--colormap", "builtin", dir / "loose", dir / "plain"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(BmpPalette(dir / "plain/a.bmp"), DefaultPalette);
+  EXPECT_EQ(fixture::BmpPalette(dir / "plain/a.bmp"), DefaultPalette);
 }
 
 // A stored colormap that cannot be read ends the command with the reason; nothing is written.

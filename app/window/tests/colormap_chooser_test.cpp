@@ -11,18 +11,18 @@
 #include "app/window/tests/test_colormap.h"
 #include "imaging/colormap.h"
 #include "imaging/palette.h"
-#include "platform/qt/registry_key.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/list_clicks.h"
 #include "testing/qt_tests.h"
+#include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
 
 class ColormapChooserTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<fixture::TempDir> store;
+  std::unique_ptr<fixture::TempSettingsStore> store;
   std::unique_ptr<fixture::TempDir> dir;
   std::unique_ptr<TTestAnswers> answers;
   std::unique_ptr<TForm1> form;
@@ -38,8 +38,7 @@ class ColormapChooserTest : public QObject {
   void initTestCase() { InitialiseApplication(); }
   void init() {
     fixture::ResetGlobalState();
-    store = std::make_unique<fixture::TempDir>();
-    TRegistryKey::SetStoreFolder(store->Path());
+    store = std::make_unique<fixture::TempSettingsStore>();
     dir = std::make_unique<fixture::TempDir>();
     answers = std::make_unique<TTestAnswers>();
     form = std::make_unique<TForm1>();
@@ -49,7 +48,6 @@ class ColormapChooserTest : public QObject {
     form.reset();
     answers.reset();
     dir.reset();
-    TRegistryKey::SetStoreFolder("");
     store.reset();
     fixture::ResetGlobalState();
     QCOMPARE(pending, std::size_t{0});

@@ -13,11 +13,11 @@
 #include "app/window/start_up.h"
 #include "app/window/tests/test_colormap.h"
 #include "imaging/palette.h"
-#include "platform/qt/registry_key.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/list_clicks.h"
 #include "testing/qt_tests.h"
+#include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
 #include "vfs/game_file_lookup.h"
 
@@ -30,25 +30,13 @@ QList<QRgb> ColoursOf(const TPalette& palette) {
   return colours;
 }
 
-// The colour table of a BMP file, as red, green, blue entries.
-TPalette BmpPalette(const std::string& path) {
-  const fixture::Bytes bmp = fixture::ReadFileBytes(path);
-  TPalette palette{};
-  for (std::size_t i = 0; i < 256 && 54 + 4 * i + 2 < bmp.size(); ++i) {
-    palette[3 * i] = bmp[54 + 4 * i + 2];
-    palette[3 * i + 1] = bmp[54 + 4 * i + 1];
-    palette[3 * i + 2] = bmp[54 + 4 * i];
-  }
-  return palette;
-}
-
 }  // namespace
 
 class ColormapViewTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<fixture::TempDir> store;
+  std::unique_ptr<fixture::TempSettingsStore> store;
   std::unique_ptr<fixture::TempDir> dir;
   std::unique_ptr<TTestAnswers> answers;
   std::unique_ptr<TForm1> form;
@@ -74,8 +62,7 @@ class ColormapViewTest : public QObject {
   void initTestCase() { InitialiseApplication(); }
   void init() {
     fixture::ResetGlobalState();
-    store = std::make_unique<fixture::TempDir>();
-    TRegistryKey::SetStoreFolder(store->Path());
+    store = std::make_unique<fixture::TempSettingsStore>();
     StoreContainerSettings();  // the Options dialog was confirmed once
     dir = std::make_unique<fixture::TempDir>();
     gob = dir->Write("Resource/res2.gob",
@@ -90,7 +77,6 @@ class ColormapViewTest : public QObject {
     form.reset();
     answers.reset();
     dir.reset();
-    TRegistryKey::SetStoreFolder("");
     store.reset();
     fixture::ResetGlobalState();
     QCOMPARE(pending, std::size_t{0});
@@ -124,7 +110,7 @@ class ColormapViewTest : public QObject {
     const std::string bmp = *dir / "t.bmp";
     answers->ChooseFile(bmp);
     form->BMP1.trigger();
-    QVERIFY(BmpPalette(bmp) == TestColormapPalette());
+    QVERIFY(fixture::BmpPalette(bmp) == TestColormapPalette());
     const std::string jpeg = *dir / "t.jpg";
     answers->ChooseFile(jpeg);
     form->JPG1.trigger();

@@ -20,11 +20,11 @@
 #include "app/window/main_window.h"
 #include "app/window/start_up.h"
 #include "imaging/palette.h"
-#include "platform/qt/registry_key.h"
 #include "sprite/thing_template.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
+#include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
 #include "vfs/container_cache.h"
 #include "vfs/game_file_lookup.h"
@@ -51,7 +51,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<fixture::TempDir> store;
+  std::unique_ptr<fixture::TempSettingsStore> store;
   std::unique_ptr<fixture::TempDir> dir;
   std::unique_ptr<TTestAnswers> answers;
   std::unique_ptr<TForm1> form;
@@ -107,8 +107,7 @@ class MainWindowTest : public QObject {
 
   void init() {
     fixture::ResetGlobalState();
-    store = std::make_unique<fixture::TempDir>();
-    TRegistryKey::SetStoreFolder(store->Path());
+    store = std::make_unique<fixture::TempSettingsStore>();
     dir = std::make_unique<fixture::TempDir>();
     answers = std::make_unique<TTestAnswers>();
     form = std::make_unique<TForm1>();
@@ -118,7 +117,6 @@ class MainWindowTest : public QObject {
     form.reset();
     answers.reset();
     dir.reset();
-    TRegistryKey::SetStoreFolder("");
     store.reset();
     SetHelpPageFolders({});
     QCOMPARE(pending, std::size_t{0});

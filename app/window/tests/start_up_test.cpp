@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "app/settings/container_settings.h"
 #include "app/window/start_up.h"
-#include "platform/qt/registry_key.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
+#include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
 
 namespace {
@@ -32,16 +33,15 @@ class StartUpTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<fixture::TempDir> store;
+  std::unique_ptr<fixture::TempSettingsStore> store;
   std::unique_ptr<fixture::TempDir> dir;
   std::unique_ptr<TTestAnswers> answers;
 
  private slots:
   void initTestCase() { InitialiseApplication(); }
   void init() {
-    store = std::make_unique<fixture::TempDir>();
+    store = std::make_unique<fixture::TempSettingsStore>();
     dir = std::make_unique<fixture::TempDir>();
-    TRegistryKey::SetStoreFolder(store->Path());
     fixture::ResetGlobalState();
     answers = std::make_unique<TTestAnswers>();
   }
@@ -49,7 +49,6 @@ class StartUpTest : public QObject {
     const std::size_t pending = answers->Pending();
     answers.reset();
     FinaliseUnits();
-    TRegistryKey::SetStoreFolder("");
     fixture::ResetGlobalState();
     store.reset();
     dir.reset();
@@ -104,10 +103,7 @@ class StartUpTest : public QObject {
 
   // A start file that cannot be opened ends with the open command's message; the window stays.
   void AStartFileFoundNowhereIsReported() {
-    {
-      TRegistryKey key;
-      QVERIFY(key.OpenKey("\\Software\\Ostrander\\Velmora", true));
-    }
+    StoreContainerSettings();  // not a first start
     const std::string missing = *dir / "missing.mat";
     answers->CloseMessageBox();
     InitialiseUnits();
