@@ -257,6 +257,8 @@ void TForm1::CreateSpriteGroup() {
     box.setText(edit.text);
     box.setToolTip(edit.hint);
     box.setGeometry(edit.left, edit.top, edit.width, 22);
+    // The boxes take dropped text; a MAT file dropped on them opens as on the rest of the window.
+    box.installEventFilter(this);
   }
 }
 
@@ -327,6 +329,7 @@ void TForm1::CreateTemplateGroup() {
                 keep.color(QPalette::Active, QPalette::HighlightedText));
   RichEdit1.setPalette(keep);
   RichEdit1.setEnabled(false);
+  RichEdit1.viewport()->installEventFilter(this);
 }
 
 void TForm1::CreateStatusBar() {
@@ -414,21 +417,37 @@ void TForm1::FormDragDrop(const std::string& name) {
   OpenMAT(name);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedMatFile(*event->mimeData()).empty()) event->acceptProposedAction();
-}
-
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (!DroppedMatFile(*event->mimeData()).empty()) event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-  const std::string name = DroppedMatFile(*event->mimeData());
-  if (name.empty()) return;
-  event->acceptProposedAction();
+bool TForm1::TakeMatDrop(QEvent* event) {
+  auto* drag = static_cast<QDropEvent*>(event);
+  const std::string name = DroppedMatFile(*drag->mimeData());
+  if (name.empty()) return false;
+  drag->acceptProposedAction();
+  if (event->type() != QEvent::Drop) return true;
   // Opened once the drop is over: a message box must not hold the program the file came from.
   QMetaObject::invokeMethod(
       this, [this, name] { RunGuarded([&] { FormDragDrop(name); }); }, Qt::QueuedConnection);
+  return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  TakeMatDrop(event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  TakeMatDrop(event);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  TakeMatDrop(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+      TakeMatDrop(event)) {
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::RecentFileClick(const std::string& name) {

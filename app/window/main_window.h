@@ -121,6 +121,8 @@ class TForm1 : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Takes a MAT file dragged over the edit boxes, which would take its name as text.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateMenus();
@@ -147,6 +149,9 @@ class TForm1 : public QMainWindow {
   // Makes `colormap` the one in use (empty: the built-in palette), stores it, recolours the
   // preview.
   void UseColormap(const std::string& colormap);
+  // Accepts a drag (enter, move or drop) that carries a MAT file, and on the drop opens it once the
+  // drop is over. False for any other drag.
+  bool TakeMatDrop(QEvent* event);
   // Puts the texture just opened first in the recent list, the menu and the store.
   void RememberRecentFile(const std::string& full_name);
   void UpdateRecentMenu();

@@ -78,17 +78,19 @@ class MainWindowTest : public QObject {
   std::vector<std::string> MessageTexts() { return answers->TakeMessageTexts(); }
   // Drags the files' URLs onto the window and drops them there, as a file manager does; true when
   // the window accepted the drag.
-  bool Drop(const QStringList& paths) {
+  bool Drop(const QStringList& paths, QWidget* on = nullptr) {
+    QWidget* target = on != nullptr ? on : form.get();
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
-    const QPoint at = form->rect().center();
+    data.setText(paths.join('\n'));  // as file managers offer it too
+    const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &enter);
+    QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &drop);
+    QApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
     return true;
   }
@@ -443,11 +445,16 @@ class MainWindowTest : public QObject {
     // Only MAT files are taken; a file that is not a texture says so, as the open command does.
     QVERIFY(!Drop({Q(dir->Write("notes.txt", std::string("text")))}));
     QVERIFY(!Drop({}));
+    // Dropped on a box that takes text, it opens too, and the box keeps its text.
+    const std::string other = WriteMat("other.mat", 8, 16);
+    QVERIFY(Drop({Q(other)}, &form->Edit1));
+    QCOMPARE(form->Label14.text(), Q(other));
+    QCOMPARE(form->Edit1.text(), QString("0.0"));
     dir->Write("junk.mat", std::string("NOT A MAT FILE AT ALL"));
     answers->CloseMessageBox();
     QVERIFY(Drop({Q(*dir / "junk.mat")}));
     QCOMPARE(MessageTexts(), std::vector<std::string>{"Not a MAT file"});
-    QCOMPARE(form->Label14.text(), Q(path));
+    QCOMPARE(form->Label14.text(), Q(other));
   }
 
   // The last eight textures, newest first, between "Save Sprite as" and "E&xit"; each opens again
