@@ -28,7 +28,9 @@ void StoreRecentFiles(const std::vector<std::string>& names) {
   TRegistryKey key;
   if (!key.OpenKey(kSettingsKey, false) || key.Damaged()) return;
   for (std::size_t i = 0; i < kMaxRecentFiles; ++i) {
-    key.WriteString(ValueName(i), i < names.size() ? names[i] : std::string());
+    const std::string name = i < names.size() ? names[i] : std::string();
+    // Every value written is written through to the file: only the changed ones are.
+    if (key.ReadString(ValueName(i)) != name) key.WriteString(ValueName(i), name);
   }
 }
 
