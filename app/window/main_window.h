@@ -3,7 +3,8 @@
 //
 // The window keeps its state in its controls, as the commands read it back from them: the texture's
 // name in Label14, its size in Label10/Label12 and Label4/Label5, the sprite fields in Edit1 to
-// Edit10, the decoded picture in the preview Image1. Only the two base JKU sizes live beside them.
+// Edit10, the decoded picture in the preview Image1. Only the two base JKU sizes, the colormap in
+// use and the list of recent textures (both kept with the settings) live beside them.
 #pragma once
 
 #include <QAction>
