@@ -71,13 +71,30 @@ void TermDestination(j_compress_ptr cinfo) {
   dest->size = dest->capacity - dest->pub.free_in_buffer;
 }
 
+// One picture to compress: an 8-bit bitmap, whose rows become RGB in `rgb_row` one at a time, or a
+// true-colour picture, whose rows libjpeg reads as they are, skipping the alpha byte.
 struct Compression {
   jpeg_compress_struct cinfo;
   ErrorManager errors;
   Destination destination;
   const TBitmap8* bitmap;
+  const TRgbaImage* image;
   JSAMPLE* rgb_row;  // 3 × width samples
 };
+
+JSAMPROW BitmapRow(const Compression& job, int y) {
+  const TBitmap8& bitmap = *job.bitmap;
+  const std::uint8_t* table = bitmap.ColourTable();  // blue, green, red, 0
+  const std::uint8_t* indices = bitmap.ScanLine(y);
+  JSAMPLE* out = job.rgb_row;
+  for (int x = 0; x < bitmap.Width(); ++x) {
+    const std::uint8_t* entry = table + 4 * indices[x];
+    *out++ = entry[2];
+    *out++ = entry[1];
+    *out++ = entry[0];
+  }
+  return job.rgb_row;
+}
 
 // Runs libjpeg from creation to the finished file. An error comes back here by longjmp, so this
 // frame holds no object with a destructor and nothing in it is read after the jump: everything
@@ -86,35 +103,32 @@ bool RunCompressor(Compression& job) {
   if (setjmp(job.errors.jump) != 0) return false;
   jpeg_create_compress(&job.cinfo);
   job.cinfo.dest = &job.destination.pub;
-  const TBitmap8& bitmap = *job.bitmap;
-  job.cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
-  job.cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  job.cinfo.input_components = 3;
-  job.cinfo.in_color_space = JCS_RGB;
+  if (job.bitmap) {
+    job.cinfo.image_width = static_cast<JDIMENSION>(job.bitmap->Width());
+    job.cinfo.image_height = static_cast<JDIMENSION>(job.bitmap->Height());
+    job.cinfo.input_components = 3;
+    job.cinfo.in_color_space = JCS_RGB;
+  } else {
+    // The colour conversion of the extended RGBX input gives the same samples as plain RGB.
+    job.cinfo.image_width = static_cast<JDIMENSION>(job.image->width);
+    job.cinfo.image_height = static_cast<JDIMENSION>(job.image->height);
+    job.cinfo.input_components = 4;
+    job.cinfo.in_color_space = JCS_EXT_RGBX;
+  }
   jpeg_set_defaults(&job.cinfo);
   jpeg_set_quality(&job.cinfo, kJpegQuality, TRUE);
   jpeg_start_compress(&job.cinfo, TRUE);
-  const std::uint8_t* table = bitmap.ColourTable();  // blue, green, red, 0
   while (job.cinfo.next_scanline < job.cinfo.image_height) {
-    const std::uint8_t* indices = bitmap.ScanLine(static_cast<int>(job.cinfo.next_scanline));
-    JSAMPLE* out = job.rgb_row;
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const std::uint8_t* entry = table + 4 * indices[x];
-      *out++ = entry[2];
-      *out++ = entry[1];
-      *out++ = entry[0];
-    }
-    JSAMPROW row = job.rgb_row;
+    const int y = static_cast<int>(job.cinfo.next_scanline);
+    JSAMPROW row = job.bitmap ? BitmapRow(job, y) : const_cast<JSAMPROW>(job.image->Row(y));
     jpeg_write_scanlines(&job.cinfo, &row, 1);
   }
   jpeg_finish_compress(&job.cinfo);
   return true;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> CompressJpeg(const TBitmap8& bitmap) {
-  std::vector<JSAMPLE> rgb_row(static_cast<std::size_t>(bitmap.Width()) * 3 + 1);
+std::vector<std::uint8_t> Compress(const TBitmap8* bitmap, const TRgbaImage* image) {
+  std::vector<JSAMPLE> rgb_row(bitmap ? static_cast<std::size_t>(bitmap->Width()) * 3 + 1 : 0);
   Compression job{};
   job.cinfo.err = jpeg_std_error(&job.errors.pub);
   job.errors.pub.error_exit = ExitByJump;
@@ -122,7 +136,8 @@ std::vector<std::uint8_t> CompressJpeg(const TBitmap8& bitmap) {
   job.destination.pub.init_destination = InitDestination;
   job.destination.pub.empty_output_buffer = GrowDestination;
   job.destination.pub.term_destination = TermDestination;
-  job.bitmap = &bitmap;
+  job.bitmap = bitmap;
+  job.image = image;
   job.rgb_row = rgb_row.data();
 
   const bool done = RunCompressor(job);
@@ -132,6 +147,20 @@ std::vector<std::uint8_t> CompressJpeg(const TBitmap8& bitmap) {
   return std::vector<std::uint8_t>(block.get(), block.get() + job.destination.size);
 }
 
+}  // namespace
+
+std::vector<std::uint8_t> CompressJpeg(const TBitmap8& bitmap) {
+  return Compress(&bitmap, nullptr);
+}
+
+std::vector<std::uint8_t> CompressJpeg(const TRgbaImage& image) {
+  return Compress(nullptr, &image);
+}
+
 void SaveJpegFile(const TBitmap8& bitmap, const std::string& path) {
   ReplaceFileContents(path, CompressJpeg(bitmap), CreateFailure::kCannotCreateFile);
+}
+
+void SaveJpegFile(const TRgbaImage& image, const std::string& path) {
+  ReplaceFileContents(path, CompressJpeg(image), CreateFailure::kCannotCreateFile);
 }

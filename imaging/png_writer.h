@@ -1,17 +1,28 @@
-// PNG output of the command-line companion: the 8-bit indexed bitmap as an 8-bit indexed PNG with
-// its 256-entry palette, rows top first. The same bitmap gives the same bytes.
+// PNG output: the 8-bit indexed bitmap as an 8-bit indexed PNG with its 256-entry palette, and a
+// true-colour picture as an RGB or RGBA PNG of 8 bits a channel; rows top first. The same picture
+// gives the same bytes.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bitmap8.h"
+#include "platform/rgba_image.h"
 
-// The PNG file in memory. A failure inside libpng (an empty bitmap, for one) raises
-// Exception("PNG error: <libpng's message>"); libpng never prints anything.
-std::vector<std::uint8_t> CompressPng(const TBitmap8& bitmap);
+// The PNG file in memory. With `transparent_index`, a tRNS chunk makes that palette entry fully
+// transparent and every other entry opaque. A failure inside libpng (an empty bitmap, for one)
+// raises Exception("PNG error: <libpng's message>"); libpng never prints anything.
+std::vector<std::uint8_t> CompressPng(const TBitmap8& bitmap,
+                                      std::optional<std::uint8_t> transparent_index = std::nullopt);
 
-// Compresses and writes the file, replacing an existing one only once the new one is complete.
-// Raises "Cannot create file <path>" when it cannot be created, EInOutError when writing fails.
-void SavePngFile(const TBitmap8& bitmap, const std::string& path);
+// Colour type 6 (red, green, blue, alpha) with `with_alpha`, else colour type 2 with the alpha
+// dropped.
+std::vector<std::uint8_t> CompressPng(const TRgbaImage& image, bool with_alpha);
+
+// Compress and write the file, replacing an existing one only once the new one is complete.
+// Raise "Cannot create file <path>" when it cannot be created, EInOutError when writing fails.
+void SavePngFile(const TBitmap8& bitmap, const std::string& path,
+                 std::optional<std::uint8_t> transparent_index = std::nullopt);
+void SavePngFile(const TRgbaImage& image, const std::string& path, bool with_alpha);

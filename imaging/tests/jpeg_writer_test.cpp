@@ -237,6 +237,40 @@ TEST(CompressJpegTest, LargePictureGrowsTheOutput) {
   EXPECT_EQ(d.height, 1024);
 }
 
+// The bitmap's colours as a true-colour picture, with an alpha that must make no difference.
+TRgbaImage RgbaOf(const TBitmap8& bitmap) {
+  TRgbaImage image(bitmap.Width(), bitmap.Height());
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const std::uint8_t* entry = bitmap.ColourTable() + 4 * bitmap.ScanLine(y)[x];
+      std::uint8_t* pixel = image.Row(y) + 4 * x;
+      pixel[0] = entry[2];
+      pixel[1] = entry[1];
+      pixel[2] = entry[0];
+      pixel[3] = static_cast<std::uint8_t>(x * 37 + y);
+    }
+  }
+  return image;
+}
+
+TEST(CompressJpegTest, ATrueColourPictureGivesTheBytesOfItsRgbRows) {
+  for (const auto& bitmap : {BlockBitmap(), NoiseSource(13, 7).GetBitmap(),
+                             NoiseSource(1, 1).GetBitmap(), NoiseSource(301, 45).GetBitmap()}) {
+    const TRgbaImage image = RgbaOf(*bitmap);
+    EXPECT_EQ(CompressJpeg(image), ReferenceJpeg(*bitmap)) << bitmap->Width();
+  }
+}
+
+TEST(SaveJpegFileTest, WritesATrueColourPicture) {
+  fixture::TempDir dir;
+  const std::string path = dir.Write("torch.jpg", "old");
+  const TRgbaImage image = RgbaOf(*BlockBitmap());
+  SaveJpegFile(image, path);
+  EXPECT_EQ(fixture::ReadFileBytes(path), CompressJpeg(*BlockBitmap()));
+  EXPECT_THROW(SaveJpegFile(TRgbaImage(0, 4), path), Exception);
+  EXPECT_EQ(fixture::ReadFileBytes(path), CompressJpeg(*BlockBitmap()));
+}
+
 struct FailureCase {
   const char* what;
   std::uint16_t width, height;
