@@ -82,6 +82,9 @@ class TMaterial {
   int Bits() const { return bits_; }
   // The cels the header names.
   int CelCount() const { return cel_count_; }
+  // The cels whose records the file holds. Every later cel has one problem, the same for all, so
+  // a caller that goes through the cels need not ask beyond it.
+  int CelsInFile() const { return static_cast<int>(records_.size()); }
   // The texture blocks whose header the file holds, in file order; a cut one is the last.
   const std::vector<TMatTexture>& Textures() const { return textures_; }
   // The palette after the texture data, when the type announces one and the file holds it.
