@@ -3,10 +3,12 @@
 //
 // The window keeps its state in its controls, as the commands read it back from them: the texture's
 // name in Label14, its size in Label10/Label12 and Label4/Label5, the sprite fields in Edit1 to
-// Edit10, the decoded picture in the preview Image1. Only the two base JKU sizes live beside them.
+// Edit10, the decoded picture in the preview Image1, the cel shown in SpinEdit1. Only the two base
+// JKU sizes and the whole texture, from which the other cels are decoded, live beside them.
 #pragma once
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,7 +18,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "app/window/preview_image.h"
 #include "app/window/track_bar.h"
 #include "imaging/picture_export.h"
+#include "imaging/texture_picture.h"
 #include "platform/qt/file_dialogs.h"
 #include "sprite/real48.h"
 #include "sprite/sprite_file.h"
@@ -34,13 +39,16 @@ inline constexpr const char* kNoTextureMessage =
     "No texture is loaded: open a MAT file first, then save it as a picture.";
 // The About box: 24 spaces before the name, lines separated by CR LF.
 extern const char* const kAboutText;
+// Animate plays 8 cels a second.
+inline constexpr int kCelInterval = 125;
 
 class TForm1 : public QMainWindow {
  public:
-  // The client area of a 722 × 561 window with its sizeable frame, caption and menu bar: the frame
-  // itself comes from the window manager.
+  // The client area of a 722 × 617 window with its sizeable frame, caption and menu bar: the frame
+  // itself comes from the window manager. The group of cels below the template adds 56 pixels to
+  // the 561 of the window without it.
   static constexpr int kClientWidth = 714;
-  static constexpr int kClientHeight = 534;
+  static constexpr int kClientHeight = 590;
 
   TForm1();
   ~TForm1() override;
@@ -59,6 +67,10 @@ class TForm1 : public QMainWindow {
   void About1Click();
   // The colormap chooser: loads a colormap into the working palette. No control triggers it.
   void Button2Click();
+  // The cels: show the one chosen, play them in turn.
+  void SpinEdit1Change();
+  void CheckBox1Click();
+  void Timer1Timer();
 
   QString StatusText() const { return StatusBar1Text.text(); }
   const Real48& BaseJkuWidth() const { return BaseJkuWidth_; }
@@ -79,6 +91,11 @@ class TForm1 : public QMainWindow {
   QLabel Image2;
   QGroupBox GroupBox4;
   QPlainTextEdit RichEdit1;
+  QGroupBox GroupBox5;
+  QLabel Label15, Label16, Label17;  // cels, format, mip levels
+  QSpinBox SpinEdit1;
+  QCheckBox CheckBox1;
+  QTimer Timer1;
   QStatusBar StatusBar1;
   QLabel StatusBar1Text;  // the bar's one line of text
 
@@ -100,6 +117,7 @@ class TForm1 : public QMainWindow {
   void CreateSpriteSizePanel();
   void CreateImageGroup();
   void CreateTemplateGroup();
+  void CreateCelGroup();
   void CreateStatusBar();
   void CreateDialogs();
   void ConnectHandlers();
@@ -112,9 +130,17 @@ class TForm1 : public QMainWindow {
   // The sprite fields as the boxes hold them.
   TSpriteFields SpriteFields() const;
   void SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind);
+  void ShowPicture(const TTexturePicture& picture);
+  // The cel group for a texture just opened, whose first picture is shown.
+  void ShowCels(TOpenedMaterial texture, TTextureFormat format);
+  // Shows a cel; its sizes as the open command writes them when they differ from the cel before.
+  void ShowCel(int cel);
+  void ShowCelFacts(TTextureFormat format, int cel);
 
   std::vector<std::unique_ptr<QLabel>> captions_;  // after their groups: they go first
   Real48 BaseJkuWidth_;
   Real48 BaseJkuHeight_;
+  TOpenedMaterial texture_;
+  int shown_cel_ = 0;
   bool shown_before_ = false;
 };
