@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "messages/message_report.h"
 #include "platform/byte_order.h"
 #include "platform/errors.h"
@@ -16,20 +20,33 @@ constexpr std::size_t kFirstPiece = std::size_t{4} << 20;
 constexpr const char* kMasksWarning =
     "The header's colour masks describe another 16-bit layout; decoded as the games do";
 
-std::vector<std::uint8_t> ReadRest(TFile& file) {
+// The rest of the file, in a buffer that is not zeroed first: the read writes every byte kept.
+TMaterial::TBytes ReadRest(TFile& file) {
   const std::int64_t stated = std::int64_t{file.Size()} - file.Position();
   const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(0, stated));
-  std::vector<std::uint8_t> bytes;
-  std::size_t have = 0;
-  while (have < size) {
-    const std::size_t piece = std::min(size - have, std::max(kFirstPiece, have));
-    bytes.resize(have + piece);
-    const std::int32_t got = file.ReadBlock(bytes.data() + have, static_cast<std::int32_t>(piece));
-    have += static_cast<std::size_t>(std::max(got, 0));
-    if (got < static_cast<std::int32_t>(piece)) break;
+  TMaterial::TBytes bytes;
+  std::size_t capacity = 0;
+  while (bytes.size < size) {
+    if (bytes.size == capacity) {
+      capacity = std::min(size, std::max(kFirstPiece, 2 * capacity));
+      auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+      std::copy_n(bytes.data.get(), bytes.size, grown.get());
+      bytes.data = std::move(grown);
+    }
+    const std::size_t want = capacity - bytes.size;
+    const std::int32_t got =
+        file.ReadBlock(bytes.data.get() + bytes.size, static_cast<std::int32_t>(want));
+    bytes.size += static_cast<std::size_t>(std::max(got, 0));
+    if (got < static_cast<std::int32_t>(want)) break;
   }
-  bytes.resize(have);
   return bytes;
+}
+
+TMaterial::TBytes CopyOf(const std::vector<std::uint8_t>& bytes) {
+  TMaterial::TBytes copy{std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()),
+                         bytes.size()};
+  std::copy(bytes.begin(), bytes.end(), copy.data.get());
+  return copy;
 }
 
 std::string Counted(std::int64_t count, const char* thing) {
@@ -59,30 +76,87 @@ std::uint64_t LevelsBytes(const TMatTexture& texture, std::uint64_t end, int byt
 }
 
 // A 5- or 6-bit channel widened to 8 bits by repeating its top bits, so that full stays 255.
-inline std::uint8_t Widen5(unsigned v) {
-  return static_cast<std::uint8_t>((v << 3) | (v >> 2));
+constexpr std::uint32_t Widen5(std::uint32_t v) {
+  return (v << 3) | (v >> 2);
 }
-inline std::uint8_t Widen6(unsigned v) {
-  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+constexpr std::uint32_t Widen6(std::uint32_t v) {
+  return (v << 2) | (v >> 4);
 }
 
-void DecodeRgb565(const std::uint8_t* in, std::size_t count, std::uint8_t* out) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned v = GetLE16(in + 2 * i);
-    out[4 * i] = Widen5(v >> 11);
-    out[4 * i + 1] = Widen6((v >> 5) & 63);
-    out[4 * i + 2] = Widen5(v & 31);
-    out[4 * i + 3] = 255;
+// One 16-bit pixel as red, green, blue and alpha in the bytes of a word, red lowest.
+constexpr std::uint32_t Rgb565(std::uint32_t v) {
+  return Widen5(v >> 11) | Widen6((v >> 5) & 63) << 8 | Widen5(v & 31) << 16 | 0xFF000000u;
+}
+constexpr std::uint32_t Argb1555(std::uint32_t v) {
+  return Widen5((v >> 10) & 31) | Widen5((v >> 5) & 31) << 8 | Widen5(v & 31) << 16 |
+         ((v & 0x8000) ? 0xFF000000u : 0);
+}
+
+// Every bit of a widened pixel copies one bit of the word or is constant, so a pixel is the OR of
+// what its low byte and its high byte give alone: two tables of 256 in place of 65536 entries.
+struct TPixelTables {
+  std::array<std::uint32_t, 256> low;
+  std::array<std::uint32_t, 256> high;
+};
+
+template <std::uint32_t (*Decode)(std::uint32_t)>
+constexpr TPixelTables MakeTables() {
+  TPixelTables tables{};
+  for (std::uint32_t b = 0; b < 256; ++b) {
+    tables.low[b] = Decode(b);
+    tables.high[b] = Decode(b << 8);
   }
+  return tables;
 }
 
-void DecodeArgb1555(const std::uint8_t* in, std::size_t count, std::uint8_t* out) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned v = GetLE16(in + 2 * i);
-    out[4 * i] = Widen5((v >> 10) & 31);
-    out[4 * i + 1] = Widen5((v >> 5) & 31);
-    out[4 * i + 2] = Widen5(v & 31);
-    out[4 * i + 3] = (v & 0x8000) ? 255 : 0;
+constexpr TPixelTables kRgb565Tables = MakeTables<Rgb565>();
+constexpr TPixelTables kArgb1555Tables = MakeTables<Argb1555>();
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Eight pixels at a time, as Rgb565 and Argb1555 decode one; x86 is little-endian like the file.
+// Returns how many pixels it decoded: a multiple of eight, the rest left to the tables.
+std::size_t DecodeWordsEightAtATime(bool argb1555, const std::uint8_t* in, std::size_t count,
+                                    std::uint8_t* out) {
+  const __m128i five = _mm_set1_epi16(31);
+  const __m128i six = _mm_set1_epi16(63);
+  const __m128i low_byte = _mm_set1_epi16(0xFF);
+  const auto widen5 = [](__m128i v) {
+    return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2));
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+    __m128i red, green, alpha;
+    if (argb1555) {
+      red = widen5(_mm_and_si128(_mm_srli_epi16(v, 10), five));
+      green = widen5(_mm_and_si128(_mm_srli_epi16(v, 5), five));
+      alpha = _mm_and_si128(_mm_srai_epi16(v, 15), low_byte);
+    } else {
+      red = widen5(_mm_srli_epi16(v, 11));
+      const __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), six);
+      green = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+      alpha = low_byte;
+    }
+    const __m128i blue = widen5(_mm_and_si128(v, five));
+    const __m128i red_green = _mm_or_si128(red, _mm_slli_epi16(green, 8));
+    const __m128i blue_alpha = _mm_or_si128(blue, _mm_slli_epi16(alpha, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                     _mm_unpacklo_epi16(red_green, blue_alpha));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16),
+                     _mm_unpackhi_epi16(red_green, blue_alpha));
+  }
+  return i;
+}
+#else
+std::size_t DecodeWordsEightAtATime(bool, const std::uint8_t*, std::size_t, std::uint8_t*) {
+  return 0;
+}
+#endif
+
+void DecodeWords(bool argb1555, const std::uint8_t* in, std::size_t count, std::uint8_t* out) {
+  const TPixelTables& tables = argb1555 ? kArgb1555Tables : kRgb565Tables;
+  for (std::size_t i = DecodeWordsEightAtATime(argb1555, in, count, out); i < count; ++i) {
+    PutLE32(out + 4 * i, tables.low[in[2 * i]] | tables.high[in[2 * i + 1]]);
   }
 }
 
@@ -130,7 +204,10 @@ const char* FormatText(TTextureFormat format) {
 
 TMaterial::TMaterial(TFile& file) : TMaterial(ReadRest(file)) {}
 
-TMaterial::TMaterial(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
+TMaterial::TMaterial(const std::vector<std::uint8_t>& bytes) : TMaterial(CopyOf(bytes)) {}
+
+TMaterial::TMaterial(TBytes bytes)
+    : storage_(std::move(bytes)), bytes_(storage_.data.get(), storage_.size) {
   ReadHeader();
   if (!header_problem_.empty()) return;
   const std::size_t record_size = colour_ ? kColourRecordSize : kTextureRecordSize;
@@ -226,7 +303,7 @@ void TMaterial::ReadTextures(std::size_t first_block) {
   const bool announces_palette = (GetLE32(bytes_.data() + 8) & 1) != 0;
   if (announces_palette && bytes_.size() - at >= kPaletteSize) {
     TPalette palette;
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), kPaletteSize, palette.begin());
+    std::copy_n(bytes_.data() + at, kPaletteSize, palette.begin());
     palette_ = palette;
   }
 }
@@ -327,12 +404,20 @@ TRgbaImage TMaterial::TrueColourPicture(int cel, int level) const {
     masks_warned_ = true;
     ReportMessage(TMessageKind::kWarning, kMasksWarning);
   }
-  TRgbaImage image(size.width, size.height);
+  TRgbaImage image;
+  image.width = size.width;
+  image.height = size.height;
   const std::size_t count = std::size_t{size.width} * size.height;
-  if (shown.format == TTextureFormat::kArgb1555) {
-    DecodeArgb1555(pixels, count, image.pixels.data());
-  } else {
-    DecodeRgb565(pixels, count, image.pixels.data());
+  // The picture grows a piece at a time, each piece decoded while the zeros that the vector first
+  // writes into it are still in the cache.
+  constexpr std::size_t kPiece = 8192;
+  image.pixels.reserve(4 * count);
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t piece = std::min(kPiece, count - done);
+    image.pixels.resize(4 * (done + piece));
+    DecodeWords(shown.format == TTextureFormat::kArgb1555, pixels + 2 * done, piece,
+                image.pixels.data() + 4 * done);
+    done += piece;
   }
   return image;
 }

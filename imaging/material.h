@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ class TMaterial {
   // bytes do not start with "MAT ", and the file layer's errors. Nothing else: a damaged file is
   // taken as far as it goes.
   explicit TMaterial(TFile& file);
-  explicit TMaterial(std::vector<std::uint8_t> bytes);
+  explicit TMaterial(const std::vector<std::uint8_t>& bytes);
 
   // True when a MAT header holds 16-bit textures (a texture MAT with 16 bits per pixel). Reads the
   // header at the file's position and goes back there.
@@ -110,9 +111,17 @@ class TMaterial {
   std::optional<std::uint8_t> TransparentIndex(int cel) const;
 
   // The whole file as read.
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
+
+  // A file's bytes as read.
+  struct TBytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+  };
 
  private:
+  explicit TMaterial(TBytes bytes);
+
   struct Record {
     std::uint8_t colour_index = 0;
     std::int32_t texture = 0;
@@ -127,7 +136,8 @@ class TMaterial {
   // are all zero describe nothing.
   bool MasksDisagree(TTextureFormat format) const;
 
-  std::vector<std::uint8_t> bytes_;
+  TBytes storage_;
+  std::span<const std::uint8_t> bytes_;
   bool colour_ = false;
   int bits_ = 8;
   int cel_count_ = 0;

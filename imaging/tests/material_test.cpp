@@ -206,6 +206,51 @@ TEST(MaterialTest, SixteenBitPixelsDecodeAsTheFlagSays) {
   }
 }
 
+// Channels widen by repeating their top bits: 5 bits v become (v << 3) | (v >> 2), 6 bits
+// (v << 2) | (v >> 4), so that 0 stays 0 and full becomes 255.
+Rgba Widened(std::uint16_t v, bool transparent) {
+  const auto five = [](unsigned c) { return static_cast<std::uint8_t>((c << 3) | (c >> 2)); };
+  if (transparent) {
+    return {five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31),
+            static_cast<std::uint8_t>(v & 0x8000 ? 255 : 0)};
+  }
+  const unsigned g = (v >> 5) & 63;
+  return {five(v >> 11), static_cast<std::uint8_t>((g << 2) | (g >> 4)), five(v & 31), 255};
+}
+
+TEST(MaterialTest, EveryWordOfBothLayoutsDecodes) {
+  for (const bool transparent : {false, true}) {
+    MatSpec spec;
+    spec.bits = 16;
+    // Every word once, then 7 × 3 words, a row length that no run of eight pixels divides.
+    MatTexture all{256, 256, 1, transparent, 0, {}};
+    MatTexture odd{7, 3, 1, transparent, 0, {}};
+    for (unsigned v = 0; v < 65536; ++v) {
+      all.pixels.push_back(static_cast<std::uint8_t>(v));
+      all.pixels.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    for (unsigned i = 0; i < 21; ++i) {
+      const unsigned v = i * 3119u + 17;
+      odd.pixels.push_back(static_cast<std::uint8_t>(v));
+      odd.pixels.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    spec.textures = {all, odd};
+    const TMaterial material(fixture::Material(spec));
+    const TRgbaImage image = material.TrueColourPicture(0, 0);
+    for (unsigned v = 0; v < 65536; ++v) {
+      ASSERT_EQ(PixelAt(image, static_cast<int>(v % 256), static_cast<int>(v / 256)),
+                Widened(static_cast<std::uint16_t>(v), transparent))
+          << std::hex << v << " transparent " << transparent;
+    }
+    const TRgbaImage small = material.TrueColourPicture(1, 0);
+    for (unsigned i = 0; i < 21; ++i) {
+      EXPECT_EQ(PixelAt(small, static_cast<int>(i % 7), static_cast<int>(i / 7)),
+                Widened(static_cast<std::uint16_t>(i * 3119u + 17), transparent))
+          << i;
+    }
+  }
+}
+
 TEST(MaterialTest, SixteenBitCelsKeepTheirLevelsAndTheEightBitRoadRefusesThem) {
   MatSpec spec;
   spec.bits = 16;
@@ -417,7 +462,7 @@ TEST(MaterialTest, ReadsTheRestOfAFileAndTellsSixteenBitHeadersApart) {
   auto log = std::make_shared<MemoryFileLog>();
   MemoryFile file(sixteen, log);
   const TMaterial material(file);
-  EXPECT_EQ(material.Bytes(), sixteen);
+  EXPECT_EQ(Bytes(material.Bytes().begin(), material.Bytes().end()), sixteen);
   EXPECT_EQ(material.TrueColourPicture(0, 0).width, 4);
 }
 
