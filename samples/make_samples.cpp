@@ -1,5 +1,7 @@
-// Writes the sample textures of samples/: a brick wall, a torch flame of odd width and a colour
-// MAT. Usage: make_samples FOLDER
+// Writes the sample textures of samples/: a brick wall, a torch flame of odd width, a fire of eight
+// cels that plays as an animated sprite (cut out, with a second mip level) and a colour MAT.
+// Usage: make_samples FOLDER
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -38,12 +40,15 @@ std::vector<std::uint8_t> Bricks(int width, int height) {
   return pixels;
 }
 
-std::vector<std::uint8_t> Flame(int width, int height) {
+// `frame` of `frames` sways the flame from side to side and makes it flicker.
+std::vector<std::uint8_t> Flame(int width, int height, int frame = 0, int frames = 1) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 255);
-  const double centre = (width - 1) / 2.0;
+  const double phase = 2 * 3.14159265358979 * frame / frames;
   for (int y = 0; y < height; ++y) {
     const double t = static_cast<double>(y) / (height - 1);  // 0 at the tip, 1 at the base
-    const double half_width = centre * (0.15 + 0.85 * t * (1.4 - t));
+    const double centre = (width - 1) / 2.0 + (frames > 1 ? 3.0 * (1 - t) * std::sin(phase) : 0);
+    const double flicker = frames > 1 ? 0.9 + 0.1 * std::cos(2 * phase + 3 * t) : 1.0;
+    const double half_width = (width - 1) / 2.0 * flicker * (0.15 + 0.85 * t * (1.4 - t));
     for (int x = 0; x < width; ++x) {
       const double d = (x - centre) / (half_width + 0.5);
       if (d * d > 1.0) {
@@ -58,6 +63,23 @@ std::vector<std::uint8_t> Flame(int width, int height) {
   return pixels;
 }
 
+// The fire's cels: each a flame with its transparent surround, and its half-size mip level.
+fixture::MatSpec Fire(int width, int height, int frames) {
+  constexpr std::uint8_t kTransparent = 200;
+  fixture::MatSpec spec;
+  for (int frame = 0; frame < frames; ++frame) {
+    const std::vector<std::uint8_t> full = Flame(width, height, frame, frames);
+    std::vector<std::uint8_t> pixels = full;
+    for (int y = 0; y < height; y += 2) {
+      for (int x = 0; x < width; x += 2)
+        pixels.push_back(full[static_cast<std::size_t>(y) * width + x]);
+    }
+    spec.textures.push_back({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                             2, true, kTransparent, pixels});
+  }
+  return spec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +90,7 @@ int main(int argc, char** argv) {
   const std::string folder = std::string(argv[1]) + "/";
   fixture::WriteFileBytes(folder + "bricks.mat", fixture::TextureMat(64, 64, Bricks(64, 64)));
   fixture::WriteFileBytes(folder + "flame.mat", fixture::TextureMat(37, 48, Flame(37, 48)));
+  fixture::WriteFileBytes(folder + "fire.mat", fixture::Material(Fire(32, 64, 8)));
   fixture::WriteFileBytes(folder + "blue.mat", fixture::ColourMat(31));
   return 0;
 }
