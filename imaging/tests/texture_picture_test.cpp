@@ -40,8 +40,7 @@ TEST_F(TexturePictureTest, TheFirstPictureOfASixteenBitTextureIsInTrueColour) {
     ASSERT_NE(picture.true_colour, nullptr);
     EXPECT_EQ(picture.size.width, 8);
     EXPECT_EQ(picture.size.height, 4);
-    EXPECT_EQ(picture.format,
-              transparent ? TTextureFormat::kArgb1555 : TTextureFormat::kRgb565);
+    EXPECT_EQ(picture.format, transparent ? TTextureFormat::kArgb1555 : TTextureFormat::kRgb565);
     EXPECT_EQ(picture.true_colour->pixels, TMaterial(bytes).TrueColourPicture(0, 0).pixels);
   }
 }
@@ -51,8 +50,8 @@ TEST_F(TexturePictureTest, TheFirstPictureOfAnEightBitTextureKnowsItsColourKey) 
   spec.textures = {PatternTexture(0, 4, 4)};
   spec.textures[0].transparent = true;
   spec.textures[0].colour_key = 9;
-  const TTexturePicture cut_out = OpenTexturePicture(dir.Write("a.mat", fixture::Material(spec)),
-                                                     DefaultPalette);
+  const TTexturePicture cut_out =
+      OpenTexturePicture(dir.Write("a.mat", fixture::Material(spec)), DefaultPalette);
   EXPECT_EQ(cut_out.format, TTextureFormat::kIndexedTransparent);
   EXPECT_EQ(cut_out.transparent_index, std::optional<std::uint8_t>(9));
   const TTexturePicture plain =
@@ -81,7 +80,9 @@ TEST_F(TexturePictureTest, ACelInsideAContainerIsReadAsFarAsTheContainerGoes) {
   ASSERT_NE(picture.bitmap, nullptr);
   EXPECT_EQ(picture.size.width, 2);
   EXPECT_EQ(picture.bitmap->ColourTable()[4 * 200], 200);  // coloured with the palette given
-  EXPECT_EQ(fixture::ErrorMessage([&] { CelPicture(texture, {2, 0}, grey); }),
+  EXPECT_EQ(fixture::ErrorMessage([&] {
+              CelPicture(texture, {2, 0}, grey);
+            }),
             "Cel 2 is out of range: the MAT holds 2 cels");
 }
 

@@ -294,7 +294,8 @@ TEST_F(BrokenFileTest, CelsMipLevelsAndSixteenBitTexturesOfAbsurdHeadersEndInMes
   const std::string cut_records =
       "MAT file is cut short: it holds the records of 0 of its 2147483647 cels";
   const std::string inside = "MAT file is cut short: the file ends inside texture 0";
-  ExpectFailure({"export", "--cel", "0", "many_cels.mat", "a.png"}, "many_cels.mat: " + cut_records);
+  ExpectFailure({"export", "--cel", "0", "many_cels.mat", "a.png"},
+                "many_cels.mat: " + cut_records);
   ExpectFailure({"export", "--cel", "0", "huge.mat", "a.png"}, "huge.mat: " + inside);
   ExpectFailure({"export", "--mip", "3", "deep_levels.mat", "a.png"}, "deep_levels.mat: " + inside);
   // The first picture of an 8-bit texture this short would be mostly index 0; a 16-bit one is
