@@ -1,12 +1,20 @@
 #include "imaging/texture_picture.h"
 
 #include "imaging/colormap.h"
+#include "platform/native_file.h"
+#include "vfs/compound_name.h"
 #include "vfs/game_file_lookup.h"
+#include "vfs/virtual_file.h"
 
 namespace {
 
-// Every road from a name starts here.
-std::unique_ptr<TFile> FindTextureFile(const std::string& name) {
+// Every road from a name starts here. A name with ">" names a file inside a container, unless a
+// disk file has that very name (allowed on Linux); everything else is found by the game file
+// lookup.
+std::unique_ptr<TFile> OpenTextureFile(const std::string& name) {
+  if (name.find(kCompoundSeparator) != std::string::npos && !native_file::FileExists(name)) {
+    return OpenVirtualFile(name);
+  }
   return LocateGameFile(name);
 }
 
@@ -26,7 +34,7 @@ TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette
 }  // namespace
 
 TOpenedTexture OpenTexture(const std::string& name) {
-  auto file = FindTextureFile(name);
+  auto file = OpenTextureFile(name);
   std::string full_name = file->FullName();
   return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
 }
@@ -42,11 +50,11 @@ TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& 
 }
 
 TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette) {
-  return ReadTexturePicture(FindTextureFile(name), palette);
+  return ReadTexturePicture(OpenTextureFile(name), palette);
 }
 
 TOpenedMaterial OpenMaterial(const std::string& name) {
-  return ReadMaterial(FindTextureFile(name));
+  return ReadMaterial(OpenTextureFile(name));
 }
 
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file) {

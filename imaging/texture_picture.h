@@ -20,8 +20,10 @@ struct TOpenedTexture {
   std::unique_ptr<TMAT> mat;
 };
 
-// Finds the file through the game file lookup, opens it and reads its MAT headers. Raises the
-// lookup's "Can't find file anywhere: " + name, the file layer's error or "Not a MAT file".
+// Opens the file and reads its MAT headers. A compound name (container>inner\path) opens that
+// file inside that container; any other name is found through the game file lookup. Raises the
+// lookup's "Can't find file anywhere: " + name, the container's errors ("File not found: " +
+// inner path, ...), the file layer's error or "Not a MAT file".
 TOpenedTexture OpenTexture(const std::string& name);
 
 struct TTexturePicture {

@@ -59,6 +59,38 @@ std::string TempNameIn(const std::string& folder) {
 
 #ifdef _WIN32
 
+namespace {
+
+bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(h, bytes.data() + done, want, &wrote, nullptr) || wrote == 0) return false;
+    done += wrote;
+  }
+  return true;
+}
+
+// The target itself, truncated, written and flushed: for a file the user may write in a folder
+// where no temporary file can be made.
+void WriteInPlace(const std::string& path, const std::wstring& target,
+                  std::span<const std::uint8_t> bytes, CreateFailure on_create_failure) {
+  HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    FailCreate(path, static_cast<int>(GetLastError()), on_create_failure);
+  }
+  if (!WriteAll(h, bytes) || !FlushFileBuffers(h)) {
+    const int error = static_cast<int>(GetLastError());
+    CloseHandle(h);
+    FailWrite(error);
+  }
+  if (!CloseHandle(h)) FailWrite(static_cast<int>(GetLastError()));
+}
+
+}  // namespace
+
 void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
                          CreateFailure on_create_failure) {
   const std::wstring target = native_path::Widen(path);
@@ -73,22 +105,22 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
     temp = native_path::Widen(TempNameIn(FolderOf(path)));
     h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
-      FailCreate(path, static_cast<int>(GetLastError()), on_create_failure);
+    const DWORD error = GetLastError();
+    if (h == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED &&
+        attributes != INVALID_FILE_ATTRIBUTES) {
+      WriteInPlace(path, target, bytes, on_create_failure);
+      return;
+    }
+    if (h == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS) {
+      FailCreate(path, static_cast<int>(error), on_create_failure);
     }
   }
   if (h == INVALID_HANDLE_VALUE) FailCreate(path, ERROR_FILE_EXISTS, on_create_failure);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD wrote = 0;
-    if (!WriteFile(h, bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
-      const int error = static_cast<int>(GetLastError());
-      CloseHandle(h);
-      DeleteFileW(temp.c_str());
-      FailWrite(error);
-    }
-    done += wrote;
+  if (!WriteAll(h, bytes)) {
+    const int error = static_cast<int>(GetLastError());
+    CloseHandle(h);
+    DeleteFileW(temp.c_str());
+    FailWrite(error);
   }
   if (!CloseHandle(h)) {
     const int error = static_cast<int>(GetLastError());
@@ -106,10 +138,12 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
 
 namespace {
 
-// A device or a pipe (/dev/null, /dev/stdout, a fifo) is written into as it is: renaming a file
-// over it would replace the device itself.
+// The target itself, truncated and written: a device or a pipe (/dev/null, /dev/stdout, a fifo),
+// which renaming a file over would replace, or a file the user may write in a folder where no
+// temporary file can be made, which is then flushed to the disk so that a failure is reported.
 void WriteInPlace(const std::string& path, const std::string& target,
-                  std::span<const std::uint8_t> bytes, CreateFailure on_create_failure) {
+                  std::span<const std::uint8_t> bytes, CreateFailure on_create_failure,
+                  bool flush) {
   int fd;
   do {
     fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -125,6 +159,11 @@ void WriteInPlace(const std::string& path, const std::string& target,
       FailWrite(error);
     }
     done += static_cast<std::size_t>(wrote);
+  }
+  if (flush && ::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    FailWrite(error);
   }
   if (::close(fd) != 0 && errno != EINTR) FailWrite(errno);
 }
@@ -146,7 +185,7 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
   struct stat old_info;
   const bool replacing = ::stat(target.c_str(), &old_info) == 0;
   if (replacing && !S_ISREG(old_info.st_mode) && !S_ISDIR(old_info.st_mode)) {
-    WriteInPlace(path, target, bytes, on_create_failure);
+    WriteInPlace(path, target, bytes, on_create_failure, false);
     return;
   }
   if (replacing) {
@@ -163,6 +202,11 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     // Creating in a folder that does not exist reads as a missing folder, as Windows reports it.
     if (fd < 0 && errno == ENOENT) FailCreate(path, ENOTDIR, on_create_failure);
+    // The folder refuses new files, but the target may be written: it was checked above.
+    if (fd < 0 && replacing && (errno == EACCES || errno == EPERM)) {
+      WriteInPlace(path, target, bytes, on_create_failure, true);
+      return;
+    }
     if (fd < 0 && errno != EEXIST && errno != EINTR) FailCreate(path, errno, on_create_failure);
   }
   if (fd < 0) FailCreate(path, EEXIST, on_create_failure);

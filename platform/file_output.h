@@ -17,6 +17,8 @@ enum class CreateFailure {
 // only when the new content is complete; on any failure the old file is untouched and the temporary
 // file is removed. An existing target that may not be written (read-only) is refused as access
 // denied. A device or pipe (/dev/null, a fifo) is written into directly, since renaming would
-// replace it.
+// replace it. So is a file the user may write in a folder where no temporary file can be made (a
+// shared folder owned by another user): it is truncated, written and flushed, and a failure then
+// costs its old content.
 void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
                          CreateFailure on_create_failure = CreateFailure::kInOutError);

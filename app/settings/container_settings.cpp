@@ -1,6 +1,7 @@
 #include "app/settings/container_settings.h"
 
 #include "platform/errors.h"
+#include "platform/path_resolver.h"
 #include "platform/qt/registry_key.h"
 #include "vfs/game_file_lookup.h"
 
@@ -16,6 +17,23 @@ std::string& Problem() {
 void NoteDamaged(const char* key) {
   Problem() = "The settings in " + TRegistryKey::StoreLocation(key) +
               " cannot be read; Tallowmere starts without container paths.";
+}
+
+// The container `file` in the Resource folder below a game folder. On Windows the two are joined as
+// they stand, as the games' own tools join them. Elsewhere they are joined with "/", and the
+// container is looked for whatever the letter case of the folder and file on disk; the path as
+// formed stands when nothing is found.
+std::string ContainerBelow(const std::string& game_folder, const char* file) {
+#ifdef _WIN32
+  return game_folder + "Resource\\" + file;
+#else
+  std::string path = game_folder;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  path += "Resource/";
+  path += file;
+  if (auto found = FindFileIgnoringCase(path)) return *found;
+  return path;
+#endif
 }
 
 }  // namespace
@@ -42,8 +60,8 @@ void LoadContainerSettings() {
     if (key.Damaged()) {
       NoteDamaged(kGameFoldersKey);
     } else {
-      JkResourcePath = key.ReadString("JKDIR") + "Resource\\res2.gob";
-      MotsResourcePath = key.ReadString("MOTSDIR") + "Resource\\jkmres.goo";
+      JkResourcePath = ContainerBelow(key.ReadString("JKDIR"), "res2.gob");
+      MotsResourcePath = ContainerBelow(key.ReadString("MOTSDIR"), "jkmres.goo");
     }
   }
   key.CloseKey();

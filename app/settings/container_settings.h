@@ -11,7 +11,9 @@ inline constexpr char kGameFoldersKey[] = "\\Software\\Ostrander\\Quillon";
 extern bool SettingsKeyMissing;
 
 // Sets JkResourcePath, MotsResourcePath and SettingsKeyMissing from the store. The paths formed
-// from the game folders key win over the stored ones; folder and suffix are joined as they stand.
+// from the game folders key (the folder, then Resource\res2.gob or Resource\jkmres.goo) win over
+// the stored ones. On Windows folder and suffix are joined as they stand; elsewhere with the native
+// separator, and the container is found below the folder whatever the case of its letters on disk.
 void LoadContainerSettings();
 
 // Writes JkResourcePath and MotsResourcePath to the settings key, creating it when needed.

@@ -8,6 +8,9 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #endif
 
@@ -92,6 +95,58 @@ TEST(ReplaceFileContentsTest, AReadOnlyFolderIsRefusedAndTheOldFileKept) {
     EXPECT_EQ(CodeOf([&] { ReplaceFileContents(path, Bytes{1, 2}); }), 5);
   }
   EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
+}
+
+// A file the user may write, in a folder the user may not (a shared folder owned by another user):
+// no temporary file can go beside it, so the file itself is written, and a failure is reported.
+class WritableFileInAReadOnlyFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.Write("shared/torch.spr", std::string("an old and longer sprite"));
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(dir / "shared",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  void TearDown() override { fs::permissions(dir / "shared", fs::perms::owner_all); }
+
+  fixture::TempDir dir;
+  std::string path;
+};
+
+TEST_F(WritableFileInAReadOnlyFolder, IsWrittenInPlace) {
+  const auto inode = [&] {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+  };
+  const auto before = inode();
+  {
+    fixture::Unprivileged as_user;
+    ReplaceFileContents(path, Bytes{1, 2, 3});
+  }
+  EXPECT_EQ(fixture::ReadFileBytes(path), (Bytes{1, 2, 3}));
+  EXPECT_EQ(inode(), before);
+  EXPECT_THAT(fixture::FilesIn(dir / "shared"), testing::ElementsAre("torch.spr"));
+}
+
+TEST_F(WritableFileInAReadOnlyFolder, AFailedWriteInPlaceIsReported) {
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int code;
+  {
+    fixture::Unprivileged as_user;
+    code = CodeOf([&] { ReplaceFileContents(path, Bytes(5000, 7)); });
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_GT(code, 0);
 }
 
 // A write that fails half-way (here: the file size limit) leaves the old file as it was.

@@ -233,6 +233,11 @@ void TGetFileOpen::DirListDblClick() {
 
 void TGetFileOpen::BNDirUpClick() {
   if (current_dir_.empty() || !container_) return;
-  const std::size_t end = current_dir_.rfind('\\');
-  EnterFolder(end == std::string::npos ? std::string() : current_dir_.substr(0, end));
+  // Only folders that hold files of their own are listed (3do\mat, but not 3do), so an unlisted
+  // parent is passed over for the nearest listed one; the top is always there.
+  std::string folder = current_dir_;
+  do {
+    const std::size_t end = folder.rfind('\\');
+    folder = end == std::string::npos ? std::string() : folder.substr(0, end);
+  } while (!EnterFolder(folder));
 }

@@ -563,6 +563,35 @@ TEST_F(BrokenFileTest, SavingIntoAReadOnlyFolderKeepsTheOldFiles) {
   EXPECT_EQ(fixture::FilesIn(dir_ / "ro"), (std::vector<std::string>{"keep.bmp", "keep.spr"}));
 }
 
+// A shared folder that only its owner may write, holding files that belong to the user: no
+// temporary file can go beside them, so they are written in place.
+TEST_F(BrokenFileTest, SavingOverTheUsersOwnFilesInAReadOnlyFolder) {
+  dir_.Write("a.mat", fixture::PatternMat(4, 4));
+  for (const char* name : {"shared/mine.spr", "shared/mine.bmp", "shared/mine.png"}) {
+    const std::string path = dir_.Write(name, std::string(5000, 'x'));
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+  }
+  fs::permissions(dir_ / "shared", fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  constexpr bool kUnprivileged = true;
+  const fixture::ChildResult sprite = Cli({"sprite", "a.mat", "shared/mine.spr"}, kUnprivileged);
+  EXPECT_EQ(sprite.exit_status, 0) << sprite.err;
+  const Bytes spr = fixture::ReadFileBytes(dir_ / "shared/mine.spr");
+  EXPECT_EQ(std::string(spr.begin(), spr.begin() + 9), "#Sprite [");
+  EXPECT_LT(spr.size(), 5000u);
+  for (const char* picture : {"shared/mine.bmp", "shared/mine.png"}) {
+    const fixture::ChildResult exported = Cli({"export", "a.mat", picture}, kUnprivileged);
+    EXPECT_EQ(exported.exit_status, 0) << exported.err;
+  }
+  EXPECT_EQ(ReadBmp(dir_ / "shared/mine.bmp").width, 4);
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "shared/mine.png")[1], 'P');
+  EXPECT_EQ(fixture::FilesIn(dir_ / "shared"),
+            (std::vector<std::string>{"mine.bmp", "mine.png", "mine.spr"}));
+}
+
 TEST_F(BrokenFileTest, SavingOntoDevFullSaysDiskFull) {
   dir_.Write("a.mat", fixture::PatternMat(4, 4));
   // A picture name must carry its kind; a link gives /dev/full one.

@@ -84,6 +84,46 @@ TEST_F(CliLookupTest, InfoAndExportFindTexturesInContainers) {
   EXPECT_EQ(bmp[1078], 9);
 }
 
+// A name with ">" is a file inside a container, as cat takes it; no settings are needed.
+TEST_F(CliLookupTest, TexturesNamedInsideAContainerOpenThere) {
+  const std::string inside = jk + R"(>mat\inside.mat)";
+  CliResult r = RunCliWith({"info", inside});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, inside + ": texture, 5 x 3 pixels\n");
+
+  r = RunCliWith({"export", inside, dir / "inside.bmp"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fixture::ReadFileBytes(dir / "inside.bmp").size(), 1078u + 8 * 3);
+
+  r = RunCliWith({"sprite", inside, dir / "inside.spr"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Bytes spr = fixture::ReadFileBytes(dir / "inside.spr");
+  EXPECT_THAT(std::string(spr.begin(), spr.end()), HasSubstr("\ninside.mat  0  0.02     0.01 "));
+
+  struct Case {
+    std::string name, err;
+  } failures[] = {
+      {jk + R"(>mat\absent.mat)", R"(File not found: mat\absent.mat)"},
+      {dir / "none.gob>mat\\inside.mat", dir / "none.gob not found"},
+      {jk + R"(>misc\cmp\seven.cmp)", "Not a MAT file"},
+  };
+  for (const Case& c : failures) {
+    r = RunCliWith({"info", c.name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.name + ": " + c.err + "\n");
+  }
+}
+
+#ifndef _WIN32
+// A disk file whose own name holds ">" still opens as that file.
+TEST_F(CliLookupTest, ADiskFileNamedWithAnArrowOpensAsItself) {
+  const std::string odd = dir.Write("a>b.mat", fixture::PatternMat(2, 2));
+  const CliResult r = RunCliWith({"info", odd});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, odd + ": texture, 2 x 2 pixels\n");
+}
+#endif
+
 TEST_F(CliLookupTest, ExportWithAColormapColoursThePicture) {
   const std::string cmp = jk + R"(>misc\cmp\seven.cmp)";
   CliResult r =
@@ -115,6 +155,25 @@ TEST_F(CliLookupTest, SettingsShowsTheStoreAndThePaths) {
   EXPECT_THAT(r.out, HasSubstr("JK container: " + jk + "\n"));
   EXPECT_THAT(r.out, HasSubstr("MotS container: " + mots + "\n"));
 }
+
+#ifndef _WIN32
+// The games' folders as they lie on a Linux disk: the container below the folder is found whatever
+// its letter case, and it wins over a stored container path.
+TEST_F(CliLookupTest, TheGameFoldersGiveTheContainersOnDisk) {
+  const std::string res2 = dir.Write("games/jk/resource/RES2.gob", fixture::ReadFileBytes(jk));
+  StoreSettings(mots, "");
+  TRegistryKey key;
+  ASSERT_TRUE(key.OpenKey(kGameFoldersKey, true));
+  key.WriteString("JKDIR", dir / "games/jk/");
+  key.CloseKey();
+  CliResult r = RunCliWith({"settings"});
+  EXPECT_THAT(r.out, HasSubstr("JK container: " + res2 + "\n"));
+  r = RunCliWith({"find", "inside.mat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, res2 + R"(>mat\inside.mat)"
+                          "\n");
+}
+#endif
 
 TEST_F(CliLookupTest, ADamagedSettingsFileIsMentionedAndThePathsAreEmpty) {
   store.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x\n"));

@@ -67,6 +67,7 @@ TEST_F(ContainerSettingsTest, AKeyWithoutValuesCountsAsPresent) {
   ExpectLoaded({false, "", ""});
 }
 
+#ifdef _WIN32
 TEST_F(ContainerSettingsTest, GameFoldersAloneGiveThePathsAndTheDialog) {
   MakeKey(kGameFoldersKey, {{"JKDIR", R"(C:\Games\JK\)"}, {"MOTSDIR", R"(C:\Games\MotS\)"}});
   ExpectLoaded({true, R"(C:\Games\JK\Resource\res2.gob)", R"(C:\Games\MotS\Resource\jkmres.goo)"});
@@ -78,6 +79,29 @@ TEST_F(ContainerSettingsTest, GameFoldersWinOverStoredPaths) {
   // No separator is added, and a missing folder value reads as empty.
   ExpectLoaded({false, R"(C:\Games\JKResource\res2.gob)", R"(Resource\jkmres.goo)"});
 }
+#else
+// The games' folders as a Linux user keeps them: the containers are found below them whatever the
+// letter case of the folder and file on disk, with or without a closing "/".
+TEST_F(ContainerSettingsTest, GameFoldersFindTheirContainersWhateverTheCase) {
+  const fixture::TempDir games;
+  const std::string res2 = games.Write("jk/RESOURCE/Res2.GOB", std::string("GOB "));
+  const std::string jkmres = games.Write("mots/resource/JKMRES.goo", std::string("GOB "));
+  MakeKey(kGameFoldersKey, {{"JKDIR", games / "jk/"}, {"MOTSDIR", games / "mots"}});
+  ExpectLoaded({true, res2, jkmres});
+}
+
+TEST_F(ContainerSettingsTest, GameFoldersWinOverStoredPaths) {
+  const fixture::TempDir games;
+  const std::string res2 = games.Write("jk/Resource/res2.gob", std::string("GOB "));
+  MakeKey(kSettingsKey, {{"JKGOB", "stored.gob"}, {"MOTSGOB", "stored.goo"}});
+  MakeKey(kGameFoldersKey, {{"JKDIR", games / "jk/"}, {"MOTSDIR", games / "nothing/"}});
+  // A folder without the container gives the path as formed; a missing folder value reads as
+  // empty, which leaves the path relative to the current folder.
+  ExpectLoaded({false, res2, games / "nothing/Resource/jkmres.goo"});
+  MakeKey(kGameFoldersKey, {{"JKDIR", ""}, {"MOTSDIR", ""}});
+  ExpectLoaded({false, "Resource/res2.gob", "Resource/jkmres.goo"});
+}
+#endif
 
 TEST_F(ContainerSettingsTest, StoringWritesBothValuesForTheNextStart) {
   LoadContainerSettings();

@@ -181,11 +181,19 @@ class OptionsDialogTest : public QObject {
   // Only the game folders key: the paths come from it, and as the settings key is missing the
   // dialog shows them. Closing it through its frame stores nothing and keeps the paths.
   void OnlyTheGameFoldersKeyFillsTheDialog() {
+#ifdef _WIN32
+    const std::string jk_dir = "C:\\Games\\JK\\", mots_dir = "C:\\Games\\MotS\\";
+    const std::string jk = "C:\\Games\\JK\\Resource\\res2.gob";
+    const std::string mots = "C:\\Games\\MotS\\Resource\\jkmres.goo";
+#else
+    const std::string jk_dir = *files / "JK/", mots_dir = *files / "MotS/";
+    const std::string jk = jk_dir + "Resource/res2.gob", mots = mots_dir + "Resource/jkmres.goo";
+#endif
     {
       TRegistryKey key;
       QVERIFY(key.OpenKey(kGameFoldersKey, true));
-      key.WriteString("JKDIR", "C:\\Games\\JK\\");
-      key.WriteString("MOTSDIR", "C:\\Games\\MotS\\");
+      key.WriteString("JKDIR", jk_dir);
+      key.WriteString("MOTSDIR", mots_dir);
     }
     QString shown_jk, shown_mots;
     answers->HandleDialog([&](QDialog& dialog) {
@@ -194,11 +202,11 @@ class OptionsDialogTest : public QObject {
       dialog.close();
     });
     TForms forms = Start();
-    QCOMPARE(shown_jk, QString("C:\\Games\\JK\\Resource\\res2.gob"));
-    QCOMPARE(shown_mots, QString("C:\\Games\\MotS\\Resource\\jkmres.goo"));
+    QCOMPARE(shown_jk, Q(jk));
+    QCOMPARE(shown_mots, Q(mots));
     QVERIFY(!StoredSettings().exists);
-    QCOMPARE(JkResourcePath, std::string("C:\\Games\\JK\\Resource\\res2.gob"));
-    QCOMPARE(MotsResourcePath, std::string("C:\\Games\\MotS\\Resource\\jkmres.goo"));
+    QCOMPARE(JkResourcePath, jk);
+    QCOMPARE(MotsResourcePath, mots);
   }
 
   void EnterInAnEditPressesOk() {

@@ -184,6 +184,46 @@ class GetFileOpenTest : public QObject {
     QVERIFY(dialog.isVisible());
   }
 
+  // 3do and x\y hold no file of their own, so the folder list lacks them: going up passes over
+  // them to the nearest folder that is listed, the top at the last.
+  void GoingUpPassesOverFoldersThatHoldNoFiles_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("backspace");
+    QTest::newRow("button, to the top") << "3do\\mat"
+                                        << "" << false;
+    QTest::newRow("Backspace, to the top") << "3do\\mat"
+                                           << "" << true;
+    QTest::newRow("button, to a listed folder") << "x\\y\\z"
+                                                << "x" << false;
+    QTest::newRow("Backspace, to a listed folder") << "x\\y\\z"
+                                                   << "x" << true;
+  }
+  void GoingUpPassesOverFoldersThatHoldNoFiles() {
+    QFETCH(QString, folder);
+    QFETCH(QString, parent);
+    QFETCH(bool, backspace);
+    const std::string nested =
+        dir->Write("nested.gob", fixture::Gob2({{"3do\\mat\\a.mat", fixture::Bytes(4, 1)},
+                                                {"x\\b.cmp", fixture::Bytes(4, 2)},
+                                                {"x\\y\\z\\c.cmp", fixture::Bytes(4, 3)}}));
+    TGetFileOpen dialog;
+    dialog.OpenContainerView(nested);
+    dialog.show();
+    dialog.EBFname.setText(folder);
+    QTest::mouseClick(&dialog.BNOpen, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(dialog.CurrentDir()), folder);
+    if (backspace) {
+      dialog.DirList.setFocus();
+      QTest::keyClick(&dialog.DirList, Qt::Key_Backspace);
+    } else {
+      QTest::mouseClick(&dialog.BNDirUp, Qt::LeftButton);
+    }
+    QCOMPARE(QString::fromStdString(dialog.CurrentDir()), parent);
+    QCOMPARE(QString::fromStdString(dialog.Container()->CurrentDir()), parent);
+    QCOMPARE(Texts(dialog.DirList).contains("b.cmp"), parent == "x");
+  }
+
   void ExecuteOnALooseFileReturnsItsPath() {
     const std::string loose = dir->Write("dark.cmp", fixture::Bytes(100, 0));
     TGetFileOpen dialog;
