@@ -65,6 +65,13 @@ void Name(QObject& object, const char* name) {
   object.setObjectName(name);
 }
 
+// A label that the program writes, "n/a" until it does.
+void SetUpValueLabel(QLabel& label, const char* name, int left, int top, int width) {
+  Name(label, name);
+  label.setText("n/a");
+  label.setGeometry(left, top, width, 16);
+}
+
 }  // namespace
 
 TForm1::TForm1()
@@ -184,20 +191,12 @@ void TForm1::CreateMatInfoGroup() {
   AddCaption(GroupBox1, "Size in JKU:", 8, 76, 84);
   AddCaption(GroupBox1, "Width:", 96, 76, 42);
   AddCaption(GroupBox1, "Height:", 196, 76, 46);
-  struct Value {
-    QLabel& label;
-    const char* name;
-    int left, top, width;
-  };
   // The name label keeps the full path, however long; the group does not grow, it clips.
-  for (const Value& value :
-       {Value{Label14, "Label14", 40, 24, 265}, Value{Label10, "Label10", 140, 50, 52},
-        Value{Label12, "Label12", 245, 50, 60}, Value{Label4, "Label4", 140, 76, 52},
-        Value{Label5, "Label5", 245, 76, 60}}) {
-    Name(value.label, value.name);
-    value.label.setText("n/a");
-    value.label.setGeometry(value.left, value.top, value.width, 16);
-  }
+  SetUpValueLabel(Label14, "Label14", 40, 24, 265);
+  SetUpValueLabel(Label10, "Label10", 140, 50, 52);
+  SetUpValueLabel(Label12, "Label12", 245, 50, 60);
+  SetUpValueLabel(Label4, "Label4", 140, 76, 52);
+  SetUpValueLabel(Label5, "Label5", 245, 76, 60);
 }
 
 void TForm1::CreateSpriteGroup() {
@@ -294,17 +293,9 @@ void TForm1::CreateCelGroup() {
   AddCaption(GroupBox5, "Format:", 96, 22, 48);
   AddCaption(GroupBox5, "Mip levels:", 272, 22, 66);
   AddCaption(GroupBox5, "Cel:", 420, 22, 28);
-  struct Value {
-    QLabel& label;
-    const char* name;
-    int left, width;
-  };
-  for (const Value& value : {Value{Label15, "Label15", 44, 48}, Value{Label16, "Label16", 146, 120},
-                             Value{Label17, "Label17", 340, 48}}) {
-    Name(value.label, value.name);
-    value.label.setText("n/a");
-    value.label.setGeometry(value.left, 22, value.width, 16);
-  }
+  SetUpValueLabel(Label15, "Label15", 44, 22, 48);
+  SetUpValueLabel(Label16, "Label16", 146, 22, 120);
+  SetUpValueLabel(Label17, "Label17", 340, 22, 48);
   Name(SpinEdit1, "SpinEdit1");
   SpinEdit1.setGeometry(450, 19, 64, 22);
   SpinEdit1.setRange(0, 0);
