@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Batch conversion speed: 2,000 texture MATs of 256 x 256 in one container converted to PNG by
-# tallowmere-cli, beside ImageMagick converting the same pictures from BMP files to PNG, in one run.
-# Each is timed three times; the median counts.
+# Batch conversion speed: 2,000 texture MATs of 256 x 256 in one container converted to PNG and to
+# JPEG by tallowmere-cli, beside ImageMagick converting the same pictures from BMP files
+# (mogrify -format png, and mogrify -quality 30 -format jpg: the JPEG quality that Tallowmere
+# writes), in one run. Each is timed three times; the medians count, of the wall-clock time and of
+# the processor time (user + system, all threads).
 #
 #   bench/convert_vs_imagemagick.sh [COUNT]
 # Needs a build (scripts/build.sh) and ImageMagick (scripts/setup.sh bench installs it).
@@ -17,28 +19,51 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_convert_corpus" "$work" "$count"
 
-seconds() {  # runs "$@" and prints the seconds it took
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+# Runs "$@" and prints the wall-clock seconds and the processor seconds it took.
+seconds() {
+  local TIMEFORMAT='%R %U %S' timing
+  timing=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+  read -r real user system <<<"$timing"
+  echo "$real $(echo "$user + $system" | bc -l)"
 }
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+bytes() { du -sb --apparent-size "$1" | cut -f1; }
 
-tm=() im=() bmp=()
-for run in 1 2 3; do
-  rm -rf "$work/out-tm" "$work/out-im" "$work/out-bmp"
-  mkdir -p "$work/out-im"
-  tm+=("$(seconds "$cli" convert --format png "$work/textures.gob" "$work/out-tm")")
-  bmp+=("$(seconds "$cli" convert --format bmp "$work/textures.gob" "$work/out-bmp")")
-  im+=("$(seconds mogrify -path "$work/out-im" -format png "$work"/bmp/*.bmp)")
+declare -A wall cpu
+run() {  # run NAME COMMAND...: times the command and keeps its figures under NAME
+  local name=$1 result
+  shift
+  result=$(seconds "$@")
+  wall[$name]+="${result% *} "
+  cpu[$name]+="${result#* } "
+}
+
+for _ in 1 2 3; do
+  rm -rf "$work"/out-*
+  mkdir -p "$work/out-im-png" "$work/out-im-jpg"
+  run tm-png "$cli" convert --format png "$work/textures.gob" "$work/out-tm-png"
+  run tm-jpg "$cli" convert --format jpg "$work/textures.gob" "$work/out-tm-jpg"
+  run tm-bmp "$cli" convert --format bmp "$work/textures.gob" "$work/out-tm-bmp"
+  run im-png mogrify -path "$work/out-im-png" -format png "$work"/bmp/*.bmp
+  run im-jpg mogrify -path "$work/out-im-jpg" -quality 30 -format jpg "$work"/bmp/*.bmp
 done
-t=$(median "${tm[@]}") i=$(median "${im[@]}") b=$(median "${bmp[@]}")
-printf 'textures: %d of 256 x 256\n' "$count"
-printf 'tallowmere-cli convert --format png: %.2f s (median of 3)\n' "$t"
-printf 'tallowmere-cli convert --format bmp: %.2f s (median of 3)\n' "$b"
-printf 'ImageMagick mogrify -format png:     %.2f s (median of 3)\n' "$i"
-printf 'ratio ImageMagick / tallowmere:      %.1fx\n' "$(echo "$i / $t" | bc -l)"
-printf 'PNG share of the png run (png - bmp run) / png run: %.0f%%\n' "$(echo "100 * ($t - $b) / $t" | bc -l)"
-du -sh "$work/out-tm" "$work/out-im" | sed 's|'"$work"'/||'
+
+# shellcheck disable=SC2086 # the lists split into their three figures
+report() {  # report LABEL NAME
+  printf '%-45s %6.2f s  (processor %6.2f s, %.3f ms a picture)\n' "$1" \
+    "$(median ${wall[$2]})" "$(median ${cpu[$2]})" "$(echo "1000 * $(median ${cpu[$2]}) / $count" | bc -l)"
+}
+# shellcheck disable=SC2086
+ratio() { echo "$(median ${wall[$1]}) / $(median ${wall[$2]})" | bc -l; }
+
+printf 'textures: %d of 256 x 256, medians of 3 runs\n' "$count"
+report 'tallowmere-cli convert --format png:' tm-png
+report 'ImageMagick mogrify -format png:' im-png
+report 'tallowmere-cli convert --format jpg:' tm-jpg
+report 'ImageMagick mogrify -quality 30 -format jpg:' im-jpg
+report 'tallowmere-cli convert --format bmp:' tm-bmp
+printf 'png: ImageMagick / tallowmere %.1fx   jpg: ImageMagick / tallowmere %.1fx\n' \
+  "$(ratio im-png tm-png)" "$(ratio im-jpg tm-jpg)"
+printf 'output sizes (bytes): png %d (tallowmere) %d (ImageMagick); jpg %d (tallowmere) %d (ImageMagick)\n' \
+  "$(bytes "$work/out-tm-png")" "$(bytes "$work/out-im-png")" \
+  "$(bytes "$work/out-tm-jpg")" "$(bytes "$work/out-im-jpg")"

@@ -1,6 +1,7 @@
 // PNG output: the 8-bit indexed bitmap as an 8-bit indexed PNG with its 256-entry palette, and a
 // true-colour picture as an RGB or RGBA PNG of 8 bits a channel; rows top first. The same picture
-// gives the same bytes.
+// gives the same bytes, on any thread. The files come from our own writer over libdeflate
+// (imaging/png_encoder.h), one encoder a thread.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,8 @@
 #include "platform/rgba_image.h"
 
 // The PNG file in memory. With `transparent_index`, a tRNS chunk makes that palette entry fully
-// transparent and every other entry opaque. A failure inside libpng (an empty bitmap, for one)
-// raises Exception("PNG error: <libpng's message>"); libpng never prints anything.
+// transparent and every other entry opaque. An empty picture raises Exception("An empty picture
+// (0 x 7 pixels) cannot be saved as PNG").
 std::vector<std::uint8_t> CompressPng(const TBitmap8& bitmap,
                                       std::optional<std::uint8_t> transparent_index = std::nullopt);
 

@@ -1,4 +1,5 @@
-// Little-endian fields read from and written to byte buffers, one at a time.
+// Little-endian fields read from and written to byte buffers, one at a time, and the big-endian
+// fields of the formats that store them so (PNG).
 #pragma once
 
 #include <cstdint>
@@ -26,4 +27,11 @@ inline void PutLE32(std::uint8_t* p, std::uint32_t v) {
   p[1] = static_cast<std::uint8_t>(v >> 8);
   p[2] = static_cast<std::uint8_t>(v >> 16);
   p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+inline void PutBE32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-qpa-plugins
-  libjpeg62-turbo-dev libpng-dev
+  libjpeg62-turbo-dev libpng-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   fonts-dejavu-core
 )
@@ -14,7 +14,7 @@ packages=(
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
-    bench) packages+=(imagemagick) ;;
+    bench) packages+=(imagemagick xvfb) ;;
     *) echo "setup.sh: unknown package group '$extra' (known: fuzz, bench)" >&2; exit 2 ;;
   esac
 done

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <jerror.h>
@@ -16,6 +17,7 @@
 #include "imaging/palette.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
+#include "testing/reference_jpeg.h"
 
 namespace {
 
@@ -168,10 +170,10 @@ TEST(CompressJpegTest, SamePictureSameBytes) {
 // Every pixel its own index: too busy to compress well.
 class NoiseSource : public TImageSource {
  public:
-  NoiseSource(std::uint16_t width, std::uint16_t height) {
+  NoiseSource(std::uint16_t width, std::uint16_t height, const TPalette& palette = DefaultPalette) {
     info_.width = width;
     info_.height = height;
-    SetPalette(DefaultPalette);
+    SetPalette(palette);
   }
 
  protected:
@@ -188,36 +190,14 @@ class NoiseSource : public TImageSource {
 
 // libjpeg's own memory destination, fed the bitmap's colours row by row, top first.
 std::vector<std::uint8_t> ReferenceJpeg(const TBitmap8& bitmap) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
-  cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 30, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> rgb(static_cast<std::size_t>(bitmap.Width()) * 3);
+  std::vector<std::uint8_t> rgb;
   for (int y = 0; y < bitmap.Height(); ++y) {
     for (int x = 0; x < bitmap.Width(); ++x) {
       const std::uint8_t* entry = bitmap.ColourTable() + 4 * bitmap.ScanLine(y)[x];
-      rgb[3 * x] = entry[2];
-      rgb[3 * x + 1] = entry[1];
-      rgb[3 * x + 2] = entry[0];
+      rgb.insert(rgb.end(), {entry[2], entry[1], entry[0]});
     }
-    JSAMPROW row = rgb.data();
-    jpeg_write_scanlines(&cinfo, &row, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return bytes;
+  return fixture::ReferenceJpeg(rgb, bitmap.Width(), bitmap.Height());
 }
 
 TEST(CompressJpegTest, SameBytesAsLibjpegsOwnMemoryDestination) {
@@ -271,6 +251,40 @@ TEST(SaveJpegFileTest, WritesATrueColourPicture) {
   EXPECT_EQ(fixture::ReadFileBytes(path), CompressJpeg(*BlockBitmap()));
 }
 
+// Any colours, any size (bands of rows cut short, widths off the block size), on any thread and
+// after whatever the thread's encoder compressed before: the bytes of the picture's RGB rows.
+TEST(CompressJpegTest, TheBytesOfTheRgbRowsForAnyColoursSizesAndThreads) {
+  TPalette palette;
+  std::uint32_t state = 99;
+  for (auto& byte : palette) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  const std::pair<std::uint16_t, std::uint16_t> sizes[] = {{1, 1},   {17, 33}, {300, 16},
+                                                           {64, 17}, {7, 200}, {1024, 300}};
+  std::vector<std::unique_ptr<TBitmap8>> bitmaps;
+  std::vector<fixture::Bytes> expected;
+  for (const auto& [width, height] : sizes) {
+    bitmaps.push_back(NoiseSource(width, height, palette).GetBitmap());
+    expected.push_back(ReferenceJpeg(*bitmaps.back()));
+  }
+  const auto compress_all = [&](std::size_t first) {
+    std::vector<fixture::Bytes> files(bitmaps.size());
+    for (std::size_t n = 0; n < bitmaps.size(); ++n) {
+      const std::size_t i = (first + n) % bitmaps.size();
+      files[i] = CompressJpeg(*bitmaps[i]);
+    }
+    return files;
+  };
+  EXPECT_EQ(compress_all(0), expected);
+  std::vector<std::vector<fixture::Bytes>> parallel(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < parallel.size(); ++t)
+    threads.emplace_back([&, t] { parallel[t] = compress_all(t); });
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < parallel.size(); ++t) EXPECT_EQ(parallel[t], expected) << t;
+}
+
 struct FailureCase {
   const char* what;
   std::uint16_t width, height;
@@ -280,9 +294,8 @@ struct FailureCase {
 // libjpeg's refusals come back as the JPEG component's error, and libjpeg prints nothing.
 TEST(CompressJpegTest, LibjpegFailuresRaiseTheMessageNumber) {
   const FailureCase cases[] = {
-      {"empty", 0, 0, JERR_EMPTY_IMAGE},
-      {"no width", 0, 5, JERR_EMPTY_IMAGE},
       {"wider than JPEG allows", 65535, 1, JERR_IMAGE_TOO_BIG},
+      {"taller than JPEG allows", 1, 65501, JERR_IMAGE_TOO_BIG},
   };
   for (const FailureCase& c : cases) {
     const auto bitmap = FlatSource(c.width, c.height).GetBitmap();
@@ -295,7 +308,28 @@ TEST(CompressJpegTest, LibjpegFailuresRaiseTheMessageNumber) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
   }
-  EXPECT_THROW(CompressJpeg(TBitmap8{}), Exception);
+  // The thread's encoder starts afresh after a failure.
+  EXPECT_EQ(CompressJpeg(*BlockBitmap()), ReferenceJpeg(*BlockBitmap()));
+}
+
+// A JPEG cannot hold a picture without pixels: the message says so before libjpeg is asked.
+TEST(CompressJpegTest, AnEmptyPictureIsRefusedWithItsSize) {
+  const struct {
+    std::uint16_t width, height;
+    const char* message;
+  } cases[] = {
+      {0, 0, "An empty picture (0 x 0 pixels) cannot be saved as JPEG"},
+      {0, 7, "An empty picture (0 x 7 pixels) cannot be saved as JPEG"},
+      {9, 0, "An empty picture (9 x 0 pixels) cannot be saved as JPEG"},
+  };
+  for (const auto& c : cases) {
+    const auto bitmap = FlatSource(c.width, c.height).GetBitmap();
+    EXPECT_EQ(fixture::ErrorMessage([&] { CompressJpeg(*bitmap); }), c.message);
+    EXPECT_EQ(fixture::ErrorMessage([&] { CompressJpeg(TRgbaImage(c.width, c.height)); }),
+              c.message);
+  }
+  EXPECT_EQ(fixture::ErrorMessage([] { CompressJpeg(TBitmap8{}); }),
+            "An empty picture (0 x 0 pixels) cannot be saved as JPEG");
 }
 
 TEST(SaveJpegFileTest, WritesTheCompressedBytesOverAnOldFile) {

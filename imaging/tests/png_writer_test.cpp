@@ -7,12 +7,14 @@
 #include <csetjmp>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/image_source.h"
 #include "imaging/mat.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
+#include "imaging/png_encoder.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
 #include "vfs/disk_file.h"
@@ -90,23 +92,37 @@ Decoded Decode(const Bytes& file) {
   return d;
 }
 
-// The chunk types in file order, a run of IDAT chunks counted once.
-std::vector<std::string> ChunkTypes(const Bytes& file) {
-  std::vector<std::string> types;
+struct Chunk {
+  std::string type;
+  std::size_t length;
+};
+
+std::vector<Chunk> Chunks(const Bytes& file) {
+  std::vector<Chunk> chunks;
   for (std::size_t at = 8; at + 12 <= file.size();) {
     const std::size_t length = (std::size_t{file[at]} << 24) | (std::size_t{file[at + 1]} << 16) |
                                (std::size_t{file[at + 2]} << 8) | file[at + 3];
-    std::string type(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                     file.begin() + static_cast<std::ptrdiff_t>(at + 8));
-    if (types.empty() || types.back() != type || type != "IDAT") types.push_back(type);
+    chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                  file.begin() + static_cast<std::ptrdiff_t>(at + 8)),
+                      length});
     at += 12 + length;
+  }
+  return chunks;
+}
+
+// The chunk types in file order, a run of IDAT chunks counted once.
+std::vector<std::string> ChunkTypes(const Bytes& file) {
+  std::vector<std::string> types;
+  for (const Chunk& chunk : Chunks(file)) {
+    if (types.empty() || types.back() != chunk.type || chunk.type != "IDAT")
+      types.push_back(chunk.type);
   }
   return types;
 }
 
 std::uint32_t Noise(std::uint32_t& state) {
   state = state * 1664525u + 1013904223u;
-  return state >> 8;
+  return state >> 16;  // the low bits of this generator repeat soon
 }
 
 // Every pixel a pseudo-random index, with a palette of pseudo-random colours.
@@ -224,6 +240,77 @@ TEST(PngWriterTest, LibpngReadsBackEveryColourTypeAndSize) {
   }
 }
 
+// 4096 × 4096 pictures compress to several IDAT chunks, none longer than the writer's limit.
+TEST(PngWriterTest, LibpngReadsBackA4096By4096PictureOfEveryColourType) {
+  const auto bitmap = NoiseSource(4096, 4096, 11).GetBitmap();
+  const TRgbaImage image = NoiseImage(4096, 4096, 12);
+  const struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"indexed", CompressPng(*bitmap)},
+      {"indexed, transparent", CompressPng(*bitmap, 200)},
+      {"RGB", CompressPng(image, false)},
+      {"RGBA", CompressPng(image, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t idat_chunks = 0;
+    for (const Chunk& chunk : Chunks(c.file)) {
+      if (chunk.type != "IDAT") continue;
+      ++idat_chunks;
+      EXPECT_LE(chunk.length, TPngEncoder::kIdatChunkSize);
+    }
+    EXPECT_GT(idat_chunks, 1u);
+    const Decoded png = Decode(c.file);
+    EXPECT_EQ(png.problem, "");
+    EXPECT_EQ(png.width, 4096u);
+    EXPECT_EQ(png.height, 4096u);
+    if (png.colour_type == PNG_COLOR_TYPE_PALETTE) {
+      ExpectPaletteOf(png, *bitmap);
+      ExpectIndicesOf(png, *bitmap);
+      EXPECT_EQ(png.alpha.size(), c.file == cases[0].file ? 0u : 201u);
+    } else {
+      ExpectPixelsOf(png, image, png.colour_type == PNG_COLOR_TYPE_RGBA);
+    }
+  }
+}
+
+// Each thread has its own encoder and buffers; neither the thread nor what its encoder wrote
+// before changes a byte.
+TEST(PngWriterTest, TheSameBytesOnOneThreadOrMany) {
+  std::vector<std::unique_ptr<TBitmap8>> bitmaps;
+  std::vector<TRgbaImage> images;
+  for (const Size size : kSizes) {
+    bitmaps.push_back(NoiseSource(size.width, size.height, size.width).GetBitmap());
+    images.push_back(NoiseImage(size.width, size.height, size.height));
+  }
+  const auto encode_all = [&](std::size_t first) {
+    std::vector<Bytes> files(3 * bitmaps.size());
+    for (std::size_t n = 0; n < bitmaps.size(); ++n) {
+      const std::size_t i = (first + n) % bitmaps.size();  // each thread in another order
+      files[3 * i] = CompressPng(*bitmaps[i], static_cast<std::uint8_t>(i));
+      files[3 * i + 1] = CompressPng(images[i], false);
+      files[3 * i + 2] = CompressPng(images[i], true);
+    }
+    return files;
+  };
+  const std::vector<Bytes> serial = encode_all(0);
+  std::vector<std::vector<Bytes>> parallel(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < parallel.size(); ++t)
+    threads.emplace_back([&, t] { parallel[t] = encode_all(t); });
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < parallel.size(); ++t)
+    EXPECT_EQ(parallel[t], serial) << "thread " << t;
+
+  for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+    TPngEncoder encoder;
+    const auto file = encoder.Encode(*bitmaps[i], static_cast<std::uint8_t>(i));
+    EXPECT_EQ(Bytes(file.begin(), file.end()), serial[3 * i]);
+  }
+}
+
 TEST(PngWriterTest, ATransparentIndexMakesThatEntryAloneTransparent) {
   const auto bitmap = NoiseSource(20, 10, 7).GetBitmap();
   for (const int index : {0, 1, 100, 255}) {
@@ -272,17 +359,23 @@ TEST(PngWriterTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(fixture::FilesIn(dir.Path()), std::vector<std::string>{"old.png"});
 }
 
-TEST(PngWriterTest, AnEmptyPictureIsAPngError) {
+// A PNG cannot hold a picture without pixels: the message says so before libpng is asked.
+TEST(PngWriterTest, AnEmptyPictureIsRefusedWithItsSize) {
   fixture::TempDir dir;
-  const auto bitmap = Decode(dir.Write("empty.mat", fixture::TextureMat(0, 0, {})));
-  try {
-    CompressPng(*bitmap);
-    FAIL() << "compressed";
-  } catch (const Exception& e) {
-    // libpng's own reason, not a made-up shortage of memory.
-    EXPECT_EQ(std::string(e.what()), "PNG error: Invalid IHDR data");
+  const auto bitmap = Decode(dir.Write("empty.mat", fixture::TextureMat(0, 7, {})));
+  EXPECT_EQ(fixture::ErrorMessage([&] { CompressPng(*bitmap); }),
+            "An empty picture (0 x 7 pixels) cannot be saved as PNG");
+  EXPECT_EQ(fixture::ErrorMessage([&] { CompressPng(*bitmap, 0); }),
+            "An empty picture (0 x 7 pixels) cannot be saved as PNG");
+  EXPECT_EQ(fixture::ErrorMessage([] { CompressPng(TBitmap8()); }),
+            "An empty picture (0 x 0 pixels) cannot be saved as PNG");
+  for (const bool with_alpha : {false, true}) {
+    EXPECT_EQ(fixture::ErrorMessage([&] { CompressPng(TRgbaImage(5, 0), with_alpha); }),
+              "An empty picture (5 x 0 pixels) cannot be saved as PNG");
   }
-  EXPECT_THROW(CompressPng(TBitmap8()), Exception);
+  const std::string path = dir / "empty.png";
+  EXPECT_THROW(SavePngFile(*bitmap, path), Exception);
+  EXPECT_EQ(fixture::FilesIn(dir.Path()), std::vector<std::string>{"empty.mat"});
 }
 
 }  // namespace

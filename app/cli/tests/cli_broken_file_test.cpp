@@ -222,10 +222,10 @@ TEST_F(BrokenFileTest, PicturesOfZeroPixelsASide) {
   // A BMP can hold no pixels; PNG and JPEG cannot, and say so, writing nothing.
   EXPECT_EQ(Cli({"export", "empty.mat", "empty.bmp"}).exit_status, 0);
   EXPECT_EQ(ReadBmp(dir_ / "empty.bmp"), Filled(0, 0, 0));
-  ExpectFailure({"export", "empty.mat", "empty.png"}, "empty.png: PNG error: Invalid IHDR data");
-  const fixture::ChildResult jpeg = Cli({"export", "empty.mat", "empty.jpg"});
-  EXPECT_EQ(jpeg.exit_status, 1);
-  EXPECT_TRUE(jpeg.err.starts_with("empty.jpg: JPEG error #")) << jpeg.err;
+  ExpectFailure({"export", "empty.mat", "empty.png"},
+                "empty.png: An empty picture (0 x 0 pixels) cannot be saved as PNG");
+  ExpectFailure({"export", "empty.mat", "empty.jpg"},
+                "empty.jpg: An empty picture (0 x 0 pixels) cannot be saved as JPEG");
   EXPECT_FALSE(fs::exists(dir_ / "empty.png"));
   EXPECT_FALSE(fs::exists(dir_ / "empty.jpg"));
 
@@ -460,7 +460,7 @@ TEST_F(BrokenFileTest, ConvertingAContainerOfDamagedTexturesConvertsTheSoundOnes
   const fixture::ChildResult result = Cli({"convert", "--format", "png", "mixed.gob", "out"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err,
-            "mat\\empty.mat: PNG error: Invalid IHDR data\n"
+            "mat\\empty.mat: An empty picture (0 x 0 pixels) cannot be saved as PNG\n"
             "mat\\huge.mat: MAT file is cut short: a 65535 x 65535 texture needs 4294836225 bytes, "
             "the file holds 1\n"
             "mat\\text.mat: Not a MAT file\n");
