@@ -408,15 +408,15 @@ TRgbaImage TMaterial::TrueColourPicture(int cel, int level) const {
   image.width = size.width;
   image.height = size.height;
   const std::size_t count = std::size_t{size.width} * size.height;
-  // The picture grows a piece at a time, each piece decoded while the zeros that the vector first
-  // writes into it are still in the cache.
-  constexpr std::size_t kPiece = 8192;
+  // Each piece is decoded into a buffer that stays in the cache and then appended, so the picture's
+  // memory is written once, never zeroed first.
+  constexpr std::size_t kPiece = 4096;
+  std::array<std::uint8_t, 4 * kPiece> buffer;
   image.pixels.reserve(4 * count);
   for (std::size_t done = 0; done < count;) {
     const std::size_t piece = std::min(kPiece, count - done);
-    image.pixels.resize(4 * (done + piece));
-    DecodeWords(shown.format == TTextureFormat::kArgb1555, pixels + 2 * done, piece,
-                image.pixels.data() + 4 * done);
+    DecodeWords(shown.format == TTextureFormat::kArgb1555, pixels + 2 * done, piece, buffer.data());
+    image.pixels.insert(image.pixels.end(), buffer.data(), buffer.data() + 4 * piece);
     done += piece;
   }
   return image;
