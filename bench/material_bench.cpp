@@ -28,21 +28,21 @@ fixture::TempDir& Folder() {
 
 const std::string& AnimatedPath() {
   static const std::string path = [] {
-    fixture::MatSpec spec;
+    fixture::MatParts parts;
     for (int cel = 0; cel < kCels; ++cel)
-      spec.textures.push_back(fixture::PatternTexture(cel, 256, 256, 4));
-    return Folder().Write("animated.mat", fixture::Material(spec));
+      parts.textures.push_back(fixture::PatternTexture(cel, 256, 256, 4));
+    return Folder().Write("animated.mat", fixture::Material(parts));
   }();
   return path;
 }
 
 const std::string& TrueColourPath() {
   static const std::string path = [] {
-    fixture::MatSpec spec;
-    spec.bits = 16;
-    spec.masks = fixture::kMasks565;
-    spec.textures = {fixture::PatternTexture(0, 1024, 1024, 1, 16)};
-    return Folder().Write("deep.mat", fixture::Material(spec));
+    fixture::MatParts parts;
+    parts.bits = 16;
+    parts.masks = fixture::kMasks565;
+    parts.textures = {fixture::PatternTexture(0, 1024, 1024, 1, 16)};
+    return Folder().Write("deep.mat", fixture::Material(parts));
   }();
   return path;
 }

@@ -53,25 +53,25 @@ std::vector<Bytes> MatSeeds() {
 }
 
 std::vector<Bytes> MaterialSeeds() {
-  using fixture::MatSpec;
+  using fixture::MatParts;
   using fixture::PatternTexture;
-  MatSpec cels;
+  MatParts cels;
   cels.textures = {PatternTexture(0, 8, 4, 3), PatternTexture(1, 5, 3), PatternTexture(2, 4, 4, 2)};
   cels.textures[1].transparent = true;
   cels.textures[1].colour_key = 3;
   cels.cels = {2, 0, 1, 1};
-  MatSpec deep;
+  MatParts deep;
   deep.bits = 16;
   deep.masks = fixture::kMasks5551;
   deep.textures = {PatternTexture(0, 9, 2, 2, 16), PatternTexture(1, 4, 4, 1, 16)};
   deep.textures[1].transparent = true;
-  MatSpec palette = cels;
+  MatParts palette = cels;
   palette.type = 3;
   palette.palette = Bytes(768, 7);
-  MatSpec colours;
+  MatParts colours;
   colours.type = 0;
   colours.cels = {4, 9, 200};
-  MatSpec absurd = cels;
+  MatParts absurd = cels;
   absurd.record_count = 0x7FFFFFFF;
   absurd.texture_count = -1;
   return {

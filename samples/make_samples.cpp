@@ -64,9 +64,9 @@ std::vector<std::uint8_t> Flame(int width, int height, int frame = 0, int frames
 }
 
 // The fire's cels: each a flame with its transparent surround, and its half-size mip level.
-fixture::MatSpec Fire(int width, int height, int frames) {
+fixture::MatParts Fire(int width, int height, int frames) {
   constexpr std::uint8_t kTransparent = 200;
-  fixture::MatSpec spec;
+  fixture::MatParts parts;
   for (int frame = 0; frame < frames; ++frame) {
     const std::vector<std::uint8_t> full = Flame(width, height, frame, frames);
     std::vector<std::uint8_t> pixels = full;
@@ -74,10 +74,10 @@ fixture::MatSpec Fire(int width, int height, int frames) {
       for (int x = 0; x < width; x += 2)
         pixels.push_back(full[static_cast<std::size_t>(y) * width + x]);
     }
-    spec.textures.push_back({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                             2, true, kTransparent, pixels});
+    parts.textures.push_back({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                              2, true, kTransparent, pixels});
   }
-  return spec;
+  return parts;
 }
 
 }  // namespace

@@ -73,23 +73,23 @@ Bytes ColourMat(std::uint8_t colour_index) {
   return out;
 }
 
-Bytes Material(const MatSpec& spec) {
-  const bool colour = spec.type == 0;
-  std::vector<std::int32_t> cels = spec.cels;
+Bytes Material(const MatParts& parts) {
+  const bool colour = parts.type == 0;
+  std::vector<std::int32_t> cels = parts.cels;
   if (cels.empty()) {
-    for (std::size_t i = 0; i < spec.textures.size(); ++i)
+    for (std::size_t i = 0; i < parts.textures.size(); ++i)
       cels.push_back(static_cast<std::int32_t>(i));
   }
   Bytes out = {'M', 'A', 'T', ' '};
   Append32(out, 0x32);
-  Append32(out, spec.type);
+  Append32(out, parts.type);
   Append32(out, static_cast<std::uint32_t>(
-                    spec.record_count.value_or(static_cast<std::int32_t>(cels.size()))));
-  Append32(out, static_cast<std::uint32_t>(
-                    spec.texture_count.value_or(static_cast<std::int32_t>(spec.textures.size()))));
-  Append32(out, spec.bits == 16 ? (spec.masks[9] ? 2 : 1) : 0);  // colour mode
-  Append32(out, spec.bits);
-  for (std::uint32_t mask : spec.masks) Append32(out, mask);
+                    parts.record_count.value_or(static_cast<std::int32_t>(cels.size()))));
+  Append32(out, static_cast<std::uint32_t>(parts.texture_count.value_or(
+                    static_cast<std::int32_t>(parts.textures.size()))));
+  Append32(out, parts.bits == 16 ? (parts.masks[9] ? 2 : 1) : 0);  // colour mode
+  Append32(out, parts.bits);
+  for (std::uint32_t mask : parts.masks) Append32(out, mask);
   for (std::int32_t cel : cels) {
     Append32(out, colour ? 0 : 8);                                // record type
     Append32(out, colour ? static_cast<std::uint32_t>(cel) : 0);  // colour index
@@ -100,7 +100,7 @@ Bytes Material(const MatSpec& spec) {
     out.resize(out.size() + 28, 0);
     Append32(out, static_cast<std::uint32_t>(cel));  // the texture shown
   }
-  for (const MatTexture& texture : spec.textures) {
+  for (const MatTexture& texture : parts.textures) {
     Append32(out, texture.width);
     Append32(out, texture.height);
     Append32(out, texture.transparent ? 1 : 0);
@@ -109,7 +109,7 @@ Bytes Material(const MatSpec& spec) {
     Append32(out, texture.mip_count);
     out.insert(out.end(), texture.pixels.begin(), texture.pixels.end());
   }
-  out.insert(out.end(), spec.palette.begin(), spec.palette.end());
+  out.insert(out.end(), parts.palette.begin(), parts.palette.end());
   return out;
 }
 

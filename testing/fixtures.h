@@ -47,7 +47,7 @@ inline constexpr MatMasks kMasks5551 = {5, 5, 5, 11, 6, 1, 3, 3, 3, 1, 0, 7};
 
 // A whole MAT: header, one 40-byte texture record per cel (a 24-byte colour record in a colour
 // MAT), the texture blocks, then `palette`. Counts are those of the lists unless given.
-struct MatSpec {
+struct MatParts {
   std::uint32_t type = 2;  // 0 colour, 2 texture; bit 0 announces a palette
   std::uint32_t bits = 8;
   MatMasks masks{};
@@ -58,7 +58,7 @@ struct MatSpec {
   std::optional<std::int32_t> texture_count;
   Bytes palette;
 };
-Bytes Material(const MatSpec& spec);
+Bytes Material(const MatParts& parts);
 
 // The pixel byte (8 bits) or word (16 bits) at (x, y) of a mip level in PatternTexture: different
 // for every texture, level and place.

@@ -13,7 +13,7 @@
 namespace {
 
 using fixture::Bytes;
-using fixture::MatSpec;
+using fixture::MatParts;
 using fixture::MatTexture;
 using fixture::PatternPixel;
 using fixture::PatternTexture;
@@ -40,13 +40,13 @@ std::string ErrorOf(const std::function<void()>& action) {
 }
 
 // Three cels of their own sizes and mip counts, the middle one cut out with a colour key.
-MatSpec ThreeCels() {
-  MatSpec spec;
-  spec.textures = {PatternTexture(0, 16, 8, 4), PatternTexture(1, 5, 3, 1),
-                   PatternTexture(2, 32, 32, 2)};
-  spec.textures[1].transparent = true;
-  spec.textures[1].colour_key = 9;
-  return spec;
+MatParts ThreeCels() {
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 16, 8, 4), PatternTexture(1, 5, 3, 1),
+                    PatternTexture(2, 32, 32, 2)};
+  parts.textures[1].transparent = true;
+  parts.textures[1].colour_key = 9;
+  return parts;
 }
 
 TEST(MaterialTest, ReadsEveryCelAndMipLevelWhateverTheirSizes) {
@@ -83,8 +83,8 @@ TEST(MaterialTest, ReadsEveryCelAndMipLevelWhateverTheirSizes) {
 }
 
 TEST(MaterialTest, CelZeroAtLevelZeroIsTheFirstPictureByteForByte) {
-  const MatSpec three = ThreeCels();
-  MatSpec transparent;
+  const MatParts three = ThreeCels();
+  MatParts transparent;
   transparent.textures = {PatternTexture(4, 7, 9, 3)};
   transparent.textures[0].transparent = true;
   const std::pair<const char*, Bytes> cases[] = {
@@ -107,11 +107,11 @@ TEST(MaterialTest, CelZeroAtLevelZeroIsTheFirstPictureByteForByte) {
 }
 
 TEST(MaterialTest, ACelShowsTheTextureItsRecordNames) {
-  MatSpec spec;
-  spec.textures = {PatternTexture(0, 4, 4), PatternTexture(1, 2, 2)};
-  spec.cels = {1, 0, 1, 2, -1};
-  spec.texture_count = 2;
-  const TMaterial material(fixture::Material(spec));
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 4, 4), PatternTexture(1, 2, 2)};
+  parts.cels = {1, 0, 1, 2, -1};
+  parts.texture_count = 2;
+  const TMaterial material(fixture::Material(parts));
   ASSERT_EQ(material.CelCount(), 5);
   EXPECT_EQ(Pixels(*material.IndexedPicture(0, 0, DefaultPalette)), PatternLevel(1, 0, 2, 2));
   EXPECT_EQ(Pixels(*material.IndexedPicture(1, 0, DefaultPalette)), PatternLevel(0, 0, 4, 4));
@@ -125,10 +125,10 @@ TEST(MaterialTest, ACelShowsTheTextureItsRecordNames) {
 }
 
 TEST(MaterialTest, AColourMatHasACelPerRecordAndNoTextures) {
-  MatSpec spec;
-  spec.type = 0;
-  spec.cels = {31, 7};
-  const TMaterial material(fixture::Material(spec));
+  MatParts parts;
+  parts.type = 0;
+  parts.cels = {31, 7};
+  const TMaterial material(fixture::Material(parts));
   EXPECT_TRUE(material.IsColourMat());
   EXPECT_EQ(material.Bits(), 8);
   EXPECT_EQ(material.CelCount(), 2);
@@ -187,14 +187,14 @@ TEST(MaterialTest, SixteenBitPixelsDecodeAsTheFlagSays) {
       {true, 0x001F, {0, 0, 255, 0}},        {true, 0xC210, {132, 132, 132, 255}},
   };
   for (const Case& c : cases) {
-    MatSpec spec;
-    spec.bits = 16;
+    MatParts parts;
+    parts.bits = 16;
     MatTexture texture{2, 1, 1, c.transparent, 0, {}};
     // The word, then its bytes swapped: little-endian words.
     texture.pixels = {static_cast<std::uint8_t>(c.word), static_cast<std::uint8_t>(c.word >> 8),
                       static_cast<std::uint8_t>(c.word >> 8), static_cast<std::uint8_t>(c.word)};
-    spec.textures = {texture};
-    const TMaterial material(fixture::Material(spec));
+    parts.textures = {texture};
+    const TMaterial material(fixture::Material(parts));
     EXPECT_EQ(material.Bits(), 16);
     EXPECT_EQ(material.Cel(0).format,
               c.transparent ? TTextureFormat::kArgb1555 : TTextureFormat::kRgb565);
@@ -220,8 +220,8 @@ Rgba Widened(std::uint16_t v, bool transparent) {
 
 TEST(MaterialTest, EveryWordOfBothLayoutsDecodes) {
   for (const bool transparent : {false, true}) {
-    MatSpec spec;
-    spec.bits = 16;
+    MatParts parts;
+    parts.bits = 16;
     // Every word once, then 7 × 3 words, a row length that no run of eight pixels divides.
     MatTexture all{256, 256, 1, transparent, 0, {}};
     MatTexture odd{7, 3, 1, transparent, 0, {}};
@@ -234,8 +234,8 @@ TEST(MaterialTest, EveryWordOfBothLayoutsDecodes) {
       odd.pixels.push_back(static_cast<std::uint8_t>(v));
       odd.pixels.push_back(static_cast<std::uint8_t>(v >> 8));
     }
-    spec.textures = {all, odd};
-    const TMaterial material(fixture::Material(spec));
+    parts.textures = {all, odd};
+    const TMaterial material(fixture::Material(parts));
     const TRgbaImage image = material.TrueColourPicture(0, 0);
     for (unsigned v = 0; v < 65536; ++v) {
       ASSERT_EQ(PixelAt(image, static_cast<int>(v % 256), static_cast<int>(v / 256)),
@@ -252,11 +252,11 @@ TEST(MaterialTest, EveryWordOfBothLayoutsDecodes) {
 }
 
 TEST(MaterialTest, SixteenBitCelsKeepTheirLevelsAndTheEightBitRoadRefusesThem) {
-  MatSpec spec;
-  spec.bits = 16;
-  spec.masks = fixture::kMasks565;
-  spec.textures = {PatternTexture(0, 8, 4, 3, 16), PatternTexture(1, 4, 4, 1, 16)};
-  const TMaterial material(fixture::Material(spec));
+  MatParts parts;
+  parts.bits = 16;
+  parts.masks = fixture::kMasks565;
+  parts.textures = {PatternTexture(0, 8, 4, 3, 16), PatternTexture(1, 4, 4, 1, 16)};
+  const TMaterial material(fixture::Material(parts));
   const TRgbaImage level = material.TrueColourPicture(0, 2);
   ASSERT_EQ(level.width, 2);
   ASSERT_EQ(level.height, 1);
@@ -300,12 +300,12 @@ TEST_F(MaterialWarningTest, MasksThatDescribeAnotherLayoutAreDecodedAsTheGamesDo
   };
   for (const Case& c : cases) {
     log.clear();
-    MatSpec spec;
-    spec.bits = 16;
-    spec.masks = c.masks;
+    MatParts parts;
+    parts.bits = 16;
+    parts.masks = c.masks;
     MatTexture texture{1, 1, 1, c.transparent, 0, {0x00, 0xFC}};  // 0xFC00
-    spec.textures = {texture, texture};
-    const TMaterial material(fixture::Material(spec));
+    parts.textures = {texture, texture};
+    const TMaterial material(fixture::Material(parts));
     EXPECT_TRUE(log.empty()) << c.what << ": reading alone says nothing";
     const Rgba expected = c.transparent ? Rgba{255, 0, 0, 255} : Rgba{255, 130, 0, 255};
     EXPECT_EQ(PixelAt(material.TrueColourPicture(0, 0), 0, 0), expected) << c.what;
@@ -316,14 +316,14 @@ TEST_F(MaterialWarningTest, MasksThatDescribeAnotherLayoutAreDecodedAsTheGamesDo
 }
 
 TEST(MaterialTest, ACutFileGivesItsWholeCelsAndSaysWhyNotTheRest) {
-  MatSpec spec = ThreeCels();
-  spec.type = 3;  // a palette follows
-  spec.palette = Bytes(768, 0x42);
-  const Bytes whole = fixture::Material(spec);
+  MatParts parts = ThreeCels();
+  parts.type = 3;  // a palette follows
+  parts.palette = Bytes(768, 0x42);
+  const Bytes whole = fixture::Material(parts);
   const std::size_t records_end = 76 + 3 * 40;
-  const std::size_t second = records_end + 24 + spec.textures[0].pixels.size();
-  const std::size_t third = second + 24 + spec.textures[1].pixels.size();
-  const std::size_t palette = third + 24 + spec.textures[2].pixels.size();
+  const std::size_t second = records_end + 24 + parts.textures[0].pixels.size();
+  const std::size_t third = second + 24 + parts.textures[1].pixels.size();
+  const std::size_t palette = third + 24 + parts.textures[2].pixels.size();
   struct Cut {
     std::size_t keep;
     std::vector<std::string> problems;  // of cels 0, 1 and 2
@@ -374,32 +374,32 @@ TEST(MaterialTest, ACutFileGivesItsWholeCelsAndSaysWhyNotTheRest) {
 // Nothing is made from a count, size or offset before the file is known to hold it: absurd values
 // end in a message at once, whatever they would cost.
 TEST(MaterialTest, AbsurdCountsAndSizesGiveMessagesNotAllocations) {
-  MatSpec many_cels;
+  MatParts many_cels;
   many_cels.textures = {PatternTexture(0, 2, 2)};
   many_cels.record_count = 0x7FFFFFFF;
-  MatSpec many_textures;
+  MatParts many_textures;
   many_textures.textures = {PatternTexture(0, 2, 2)};
   many_textures.texture_count = 0x7FFFFFFF;
-  MatSpec huge;
+  MatParts huge;
   huge.textures = {MatTexture{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, false, 0, Bytes(100, 1)}};
-  MatSpec wide;
+  MatParts wide;
   wide.textures = {MatTexture{70000, 0, 3, false, 0, {}}, PatternTexture(1, 2, 2)};
-  MatSpec negative;
+  MatParts negative;
   negative.textures = {PatternTexture(0, 2, 2)};
   negative.record_count = -1;
-  MatSpec negative_textures;
+  MatParts negative_textures;
   negative_textures.textures = {PatternTexture(0, 2, 2)};
   negative_textures.texture_count = -3;
-  MatSpec deep;
+  MatParts deep;
   deep.bits = 16;
   deep.textures = {PatternTexture(0, 4, 4, 1000, 16)};
   deep.textures[0].pixels.resize(4 * 4 * 2 + 2 * 2 * 2 + 2);  // levels of 1 x 1 and then nothing
-  MatSpec wide_pixels;
+  MatParts wide_pixels;
   wide_pixels.bits = 24;
   wide_pixels.textures = {MatTexture{1, 1, 1, false, 0, Bytes(3, 0)}};
   struct Case {
     const char* what;
-    MatSpec spec;
+    MatParts parts;
     int cels;
     std::string problem;  // of cel 0
   };
@@ -416,7 +416,7 @@ TEST(MaterialTest, AbsurdCountsAndSizesGiveMessagesNotAllocations) {
       {"24 bits a pixel", wide_pixels, 1, "24-bit textures are not supported"},
   };
   for (const Case& c : cases) {
-    const TMaterial material(fixture::Material(c.spec));
+    const TMaterial material(fixture::Material(c.parts));
     EXPECT_EQ(material.CelCount(), c.cels) << c.what;
     if (c.cels > 0 || !c.problem.empty()) {
       EXPECT_EQ(material.CelProblem(0), c.problem) << c.what;
@@ -439,10 +439,10 @@ TEST(MaterialTest, OnlyTheExactMagicIsAMat) {
 }
 
 TEST(MaterialTest, ReadsTheRestOfAFileAndTellsSixteenBitHeadersApart) {
-  MatSpec spec;
-  spec.bits = 16;
-  spec.textures = {PatternTexture(3, 4, 2, 1, 16)};
-  const Bytes sixteen = fixture::Material(spec);
+  MatParts parts;
+  parts.bits = 16;
+  parts.textures = {PatternTexture(3, 4, 2, 1, 16)};
+  const Bytes sixteen = fixture::Material(parts);
   const struct {
     Bytes bytes;
     bool true_colour;

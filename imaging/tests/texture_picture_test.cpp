@@ -11,15 +11,15 @@
 namespace {
 
 using fixture::Bytes;
-using fixture::MatSpec;
+using fixture::MatParts;
 using fixture::PatternTexture;
 
-MatSpec SixteenBit(bool transparent) {
-  MatSpec spec;
-  spec.bits = 16;
-  spec.textures = {PatternTexture(0, 8, 4, 2, 16), PatternTexture(1, 2, 2, 1, 16)};
-  spec.textures[0].transparent = transparent;
-  return spec;
+MatParts SixteenBit(bool transparent) {
+  MatParts parts;
+  parts.bits = 16;
+  parts.textures = {PatternTexture(0, 8, 4, 2, 16), PatternTexture(1, 2, 2, 1, 16)};
+  parts.textures[0].transparent = transparent;
+  return parts;
 }
 
 class TexturePictureTest : public testing::Test {
@@ -46,12 +46,12 @@ TEST_F(TexturePictureTest, TheFirstPictureOfASixteenBitTextureIsInTrueColour) {
 }
 
 TEST_F(TexturePictureTest, TheFirstPictureOfAnEightBitTextureKnowsItsColourKey) {
-  MatSpec spec;
-  spec.textures = {PatternTexture(0, 4, 4)};
-  spec.textures[0].transparent = true;
-  spec.textures[0].colour_key = 9;
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 4, 4)};
+  parts.textures[0].transparent = true;
+  parts.textures[0].colour_key = 9;
   const TTexturePicture cut_out =
-      OpenTexturePicture(dir.Write("a.mat", fixture::Material(spec)), DefaultPalette);
+      OpenTexturePicture(dir.Write("a.mat", fixture::Material(parts)), DefaultPalette);
   EXPECT_EQ(cut_out.format, TTextureFormat::kIndexedTransparent);
   EXPECT_EQ(cut_out.transparent_index, std::optional<std::uint8_t>(9));
   const TTexturePicture plain =
@@ -66,9 +66,9 @@ TEST_F(TexturePictureTest, TheFirstPictureOfAnEightBitTextureKnowsItsColourKey) 
 // A cel of a texture inside a container whose entry claims far more than the container holds: the
 // reader takes what is there.
 TEST_F(TexturePictureTest, ACelInsideAContainerIsReadAsFarAsTheContainerGoes) {
-  MatSpec spec;
-  spec.textures = {PatternTexture(0, 4, 4), PatternTexture(1, 2, 2)};
-  const Bytes mat = fixture::Material(spec);
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 4, 4), PatternTexture(1, 2, 2)};
+  const Bytes mat = fixture::Material(parts);
   const std::string gob = dir.Write(
       "res.gob", fixture::Gob2Raw("GOB ", 1, {{16 + 136, 0x7FFFFFF0, "mat\\two.mat"}}, mat));
   const TOpenedMaterial texture = ReadMaterial(OpenVirtualFile(gob + ">mat\\two.mat"));

@@ -276,14 +276,14 @@ TEST_F(BrokenFileTest, PicturesOf65535PixelsASide) {
 TEST_F(BrokenFileTest, CelsMipLevelsAndSixteenBitTexturesOfAbsurdHeadersEndInMessages) {
   Bytes many_cels = fixture::TextureMat(3, 2, Bytes{1, 2, 3, 4, 5, 6}, 0);
   PutLE32(many_cels.data() + 12, 0x7FFFFFFF);
-  fixture::MatSpec huge;
+  fixture::MatParts huge;
   huge.textures = {{65535, 65535, 4, false, 0, Bytes(64, 1)}};
-  fixture::MatSpec deep_levels;
+  fixture::MatParts deep_levels;
   deep_levels.textures = {{65535, 1, 0xFFFFFFFF, false, 0, Bytes(64, 1)}};
-  fixture::MatSpec cut16;
+  fixture::MatParts cut16;
   cut16.bits = 16;
   cut16.textures = {{64, 64, 1, false, 0, Bytes(10, 1)}};
-  fixture::MatSpec many_textures;
+  fixture::MatParts many_textures;
   many_textures.textures = {fixture::PatternTexture(0, 4, 4)};
   many_textures.texture_count = 0x7FFFFFFF;
   dir_.Write("many_cels.mat", many_cels);

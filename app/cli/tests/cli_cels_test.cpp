@@ -18,32 +18,32 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixture::Bytes;
-using fixture::MatSpec;
+using fixture::MatParts;
 using fixture::PatternTexture;
 using testing::HasSubstr;
 
 // Two cels of their own sizes, the first with three mip levels.
-MatSpec Switch() {
-  MatSpec spec;
-  spec.textures = {PatternTexture(0, 16, 8, 3), PatternTexture(1, 4, 4)};
-  return spec;
+MatParts Switch() {
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 16, 8, 3), PatternTexture(1, 4, 4)};
+  return parts;
 }
 
-MatSpec SixteenBit(bool transparent, fixture::MatMasks masks = fixture::kMasks565) {
-  MatSpec spec;
-  spec.bits = 16;
-  spec.masks = masks;
-  spec.textures = {PatternTexture(0, 4, 2, 2, 16)};
-  spec.textures[0].transparent = transparent;
-  return spec;
+MatParts SixteenBit(bool transparent, fixture::MatMasks masks = fixture::kMasks565) {
+  MatParts parts;
+  parts.bits = 16;
+  parts.masks = masks;
+  parts.textures = {PatternTexture(0, 4, 2, 2, 16)};
+  parts.textures[0].transparent = transparent;
+  return parts;
 }
 
-MatSpec Transparent() {
-  MatSpec spec;
-  spec.textures = {PatternTexture(0, 6, 4)};
-  spec.textures[0].transparent = true;
-  spec.textures[0].colour_key = 5;
-  return spec;
+MatParts Transparent() {
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 6, 4)};
+  parts.textures[0].transparent = true;
+  parts.textures[0].colour_key = 5;
+  return parts;
 }
 
 Bytes Cut(Bytes bytes, std::size_t lost) {
@@ -53,7 +53,7 @@ Bytes Cut(Bytes bytes, std::size_t lost) {
 
 TEST(CliCelsTest, InfoTellsCelsBitsAndTextureBlocks) {
   fixture::TempDir dir;
-  MatSpec colours;
+  MatParts colours;
   colours.type = 0;
   colours.cels = {3, 4};
   const struct {
@@ -206,7 +206,7 @@ TEST(CliCelsTest, ConvertWritesEveryCelWhenAsked) {
   fixture::TempDir dir;
   dir.Write("src/mat/switch.mat", fixture::Material(Switch()));
   dir.Write("src/one.mat", fixture::PatternMat(4, 4));
-  MatSpec three = Switch();
+  MatParts three = Switch();
   three.textures.push_back(PatternTexture(2, 8, 8));
   dir.Write("src/cut.mat", Cut(fixture::Material(three), 10));
   dir.Write("src/deep.mat", fixture::Material(SixteenBit(false)));
@@ -239,7 +239,7 @@ TEST(CliCelsTest, ConvertWritesEveryCelWhenAsked) {
 // A header that names far more cels than the file holds gives one message for all of them.
 TEST(CliCelsTest, ConvertNamesTheMissingCelsOnce) {
   fixture::TempDir dir;
-  MatSpec many;
+  MatParts many;
   many.type = 0;
   many.cels = {1, 2};
   many.record_count = 1000000;
@@ -254,9 +254,9 @@ TEST(CliCelsTest, ConvertNamesTheMissingCelsOnce) {
 
 TEST(CliCelsTest, ASpriteIsSizedFromTheFirstCel) {
   fixture::TempDir dir;
-  MatSpec spec;
-  spec.textures = {PatternTexture(0, 64, 32), PatternTexture(1, 128, 128)};
-  const std::string mat = dir.Write("switch.mat", fixture::Material(spec));
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 64, 32), PatternTexture(1, 128, 128)};
+  const std::string mat = dir.Write("switch.mat", fixture::Material(parts));
   const CliResult r = RunCliWith({"sprite", mat, dir / "switch.spr"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Bytes sprite = fixture::ReadFileBytes(dir / "switch.spr");

@@ -21,22 +21,23 @@
 namespace {
 
 using fixture::Bytes;
-using fixture::MatSpec;
+using fixture::MatParts;
 using fixture::PatternTexture;
 
 // Three cels of their own sizes: 16 × 8 with four mip levels, 5 × 3 cut out, 32 × 32.
-MatSpec ThreeCels() {
-  MatSpec spec;
-  spec.textures = {PatternTexture(0, 16, 8, 4), PatternTexture(1, 5, 3), PatternTexture(2, 32, 32)};
-  spec.textures[1].transparent = true;
-  spec.textures[1].colour_key = PatternTexture(1, 5, 3).pixels[0];
-  return spec;
+MatParts ThreeCels() {
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 16, 8, 4), PatternTexture(1, 5, 3),
+                    PatternTexture(2, 32, 32)};
+  parts.textures[1].transparent = true;
+  parts.textures[1].colour_key = PatternTexture(1, 5, 3).pixels[0];
+  return parts;
 }
 
-MatSpec SameSize(int cels) {
-  MatSpec spec;
-  for (int i = 0; i < cels; ++i) spec.textures.push_back(PatternTexture(i, 64, 64));
-  return spec;
+MatParts SameSize(int cels) {
+  MatParts parts;
+  for (int i = 0; i < cels; ++i) parts.textures.push_back(PatternTexture(i, 64, 64));
+  return parts;
 }
 
 bool IsCheckerGrey(QRgb colour) {
@@ -66,8 +67,8 @@ class CelGroupTest : public QObject {
       pixels.insert(pixels.end(), picture->ScanLine(y), picture->ScanLine(y) + picture->Width());
     return pixels;
   }
-  Bytes CelPixels(const MatSpec& spec, int cel) {
-    const TMaterial material(fixture::Material(spec));
+  Bytes CelPixels(const MatParts& parts, int cel) {
+    const TMaterial material(fixture::Material(parts));
     const auto bitmap = material.IndexedPicture(cel, 0, DefaultPalette);
     Bytes pixels;
     for (int y = 0; y < bitmap->Height(); ++y)
@@ -232,24 +233,24 @@ class CelGroupTest : public QObject {
   }
 
   void TransparentPixelsShowTheCheckerboard() {
-    MatSpec spec;
-    spec.textures = {fixture::MatTexture{2, 1, 1, true, 7, {7, 16}}};
-    Open("cutout.mat", fixture::Material(spec));
+    MatParts parts;
+    parts.textures = {fixture::MatTexture{2, 1, 1, true, 7, {7, 16}}};
+    Open("cutout.mat", fixture::Material(parts));
     QCOMPARE(form->Label16.text(), QString("8-bit transparent"));
     QCOMPARE(qAlpha(form->Image1.Image().color(7)), 0);
     QVERIFY(IsCheckerGrey(Drawn(0, 0)));
     QCOMPARE(Drawn(1, 0), qRgb(DefaultPalette[48], DefaultPalette[49], DefaultPalette[50]));
     // Without the flag index 7 is a colour like any other.
-    spec.textures[0].transparent = false;
-    Open("opaque.mat", fixture::Material(spec));
+    parts.textures[0].transparent = false;
+    Open("opaque.mat", fixture::Material(parts));
     QCOMPARE(Drawn(0, 0), qRgb(DefaultPalette[21], DefaultPalette[22], DefaultPalette[23]));
   }
 
   void SixteenBitTexturesShowAndSaveInTrueColour() {
-    MatSpec spec;
-    spec.bits = 16;
-    spec.textures = {fixture::MatTexture{2, 1, 1, true, 0, {0x1F, 0x00, 0x00, 0xFC}}};
-    const Bytes bytes = fixture::Material(spec);
+    MatParts parts;
+    parts.bits = 16;
+    parts.textures = {fixture::MatTexture{2, 1, 1, true, 0, {0x1F, 0x00, 0x00, 0xFC}}};
+    const Bytes bytes = fixture::Material(parts);
     Open("deep.mat", bytes);
     QVERIFY(answers->TakeMessageTexts().empty());
     QVERIFY(form->Image1.Picture() == nullptr);
@@ -271,8 +272,8 @@ class CelGroupTest : public QObject {
     QVERIFY(fixture::ReadFileBytes(jpeg) == CompressJpeg(image));
     QVERIFY(answers->TakeMessageTexts().empty());
 
-    spec.textures[0].transparent = false;
-    Open("opaque.mat", fixture::Material(spec));
+    parts.textures[0].transparent = false;
+    Open("opaque.mat", fixture::Material(parts));
     QCOMPARE(form->Label16.text(), QString("16-bit 565"));
     QCOMPARE(Drawn(0, 0), qRgb(0, 0, 255));
   }
