@@ -1,21 +1,20 @@
 // Grabs pictures of the windows on the offscreen platform, the dialogs answered from a script, the
 // settings kept in a temporary folder (so no user's recent textures show).
 //
-//   window_screenshot TEXTURE.mat FOLDER OUT.png   the main window for the README: the texture
-//                                                  opened from FOLDER (a copy, made there and
-//                                                  removed afterwards, so the name label shows a
-//                                                  neutral path), the track bar one step up, a
-//                                                  sprite saved, its template made
-//   window_screenshot --colormap CMP TEXTURE.mat FOLDER OUT.png
-//                                                  the same, with the colormap chosen first
-//                                                  (View > Colormap...)
-//   window_screenshot --options OUT.png            the Options dialog
-//   window_screenshot --browse GOB OUT.png         the container browse dialog showing a container
+//   window_screenshot [--colormap CMP] TEXTURE.mat FOLDER OUT.png [CEL]
+//                          the main window for the README: the texture opened from FOLDER (a
+//                          copy, made there and removed afterwards, so the name label shows a
+//                          neutral path), the track bar one step up, a sprite saved, its template
+//                          made; with CMP, the colormap chosen first (View > Colormap...); with
+//                          CEL, Animate on and the window caught at that cel
+//   window_screenshot --options OUT.png     the Options dialog
+//   window_screenshot --browse GOB OUT.png  the container browse dialog showing a container
 #include <QApplication>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTest>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -74,8 +73,8 @@ class ShownCopy {
   bool made_file_ = false;
 };
 
-int MainWindow(const char* texture, const char* shown_folder, const char* out,
-               const char* colormap) {
+int MainWindow(const char* texture, const char* shown_folder, const char* out, const char* colormap,
+               int cel) {
   fixture::TempDir folder;
   TRegistryKey::SetStoreFolder(folder.Path());
   const ShownCopy copy(texture, shown_folder);
@@ -89,10 +88,14 @@ int MainWindow(const char* texture, const char* shown_folder, const char* out,
   script.ChooseFile(copy.Path());  // the open dialog gives a full path
   form.OpenMAT1.trigger();
   QTest::keyClick(&form.TrackBar1, Qt::Key_Right);
-  script.ChooseFile(folder / "bricks.spr");
+  script.ChooseFile(folder / (QFileInfo(texture).completeBaseName().toStdString() + ".spr"));
   form.Button1.click();
-  if (script.Pending() != 0 || !script.Messages().empty()) {
-    std::fprintf(stderr, "window_screenshot: the texture or the sprite failed\n");
+  if (cel > 0) {
+    form.CheckBox1.setChecked(true);
+    for (int i = 0; i < cel; ++i) form.Timer1Timer();
+  }
+  if (script.Pending() != 0 || !script.Messages().empty() || form.SpinEdit1.value() != cel) {
+    std::fprintf(stderr, "window_screenshot: the texture, the sprite or the cel failed\n");
     return 1;
   }
   return Save(form, out);
@@ -121,15 +124,23 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--options") == 0) return Options(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--browse") == 0) return Browse(argv[2], argv[3]);
   try {
-    if (argc == 4 && argv[1][0] != '-') return MainWindow(argv[1], argv[2], argv[3], nullptr);
-    if (argc == 6 && std::strcmp(argv[1], "--colormap") == 0)
-      return MainWindow(argv[3], argv[4], argv[5], argv[2]);
+    int first = 1;
+    const char* colormap = nullptr;
+    if (argc >= 3 && std::strcmp(argv[1], "--colormap") == 0) {
+      colormap = argv[2];
+      first = 3;
+    }
+    const int rest = argc - first;
+    if ((rest == 3 || rest == 4) && argv[first][0] != '-') {
+      return MainWindow(argv[first], argv[first + 1], argv[first + 2], colormap,
+                        rest == 4 ? std::atoi(argv[first + 3]) : 0);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "window_screenshot: %s\n", e.what());
     return 1;
   }
   std::fprintf(stderr,
-               "usage: window_screenshot [--colormap CMP] TEXTURE.mat FOLDER OUT.png\n"
+               "usage: window_screenshot [--colormap CMP] TEXTURE.mat FOLDER OUT.png [CEL]\n"
                "       window_screenshot --options OUT.png\n"
                "       window_screenshot --browse CONTAINER OUT.png\n");
   return 2;

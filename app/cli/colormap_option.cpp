@@ -15,7 +15,7 @@ std::shared_ptr<ColormapOption> AddColormapOption(CLI::App& command, const std::
       "Colour " + what +
           " with a colormap's palette and light table, as the window does (a path or "
           "container>inner\\path; \"builtin\" for the built-in palette); default: the settings' "
-          "COLORMAP");
+          "COLORMAP. 16-bit textures take none");
   return option;
 }
 

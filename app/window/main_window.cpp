@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QUrl>
 
 #include "app/settings/colormap_setting.h"
@@ -86,6 +87,13 @@ bool RecentFileExists(const std::string& name) {
          ContainerHasFile(container, name.substr(separator + 1));
 }
 
+// A label that the program writes, "n/a" until it does.
+void SetUpValueLabel(QLabel& label, const char* name, int left, int top, int width) {
+  Name(label, name);
+  label.setText("n/a");
+  label.setGeometry(left, top, width, 16);
+}
+
 }  // namespace
 
 std::string DroppedMatFile(const QMimeData& data) {
@@ -129,6 +137,13 @@ TForm1::TForm1()
       Image2(&GroupBox3),
       GroupBox4(&Panel1),
       RichEdit1(&GroupBox4),
+      GroupBox5(&Panel1),
+      Label15(&GroupBox5),
+      Label16(&GroupBox5),
+      Label17(&GroupBox5),
+      SpinEdit1(&GroupBox5),
+      CheckBox1(&GroupBox5),
+      Timer1(this),
       StatusBar1(this),
       StatusBar1Text(&StatusBar1),
       StatusBar1Colormap(&StatusBar1),
@@ -149,12 +164,13 @@ TForm1::TForm1()
   CreateSpriteSizePanel();
   CreateImageGroup();
   CreateTemplateGroup();
+  CreateCelGroup();
   CreateStatusBar();
   CreateDialogs();
   ConnectHandlers();
   FormCreate();
   colormap_ = LoadColormapSetting();
-  PictureColours();
+  UpdatePictureColours();
 }
 
 // The groups hold the members' children; the captions go first, then the members in reverse order.
@@ -227,20 +243,12 @@ void TForm1::CreateMatInfoGroup() {
   AddCaption(GroupBox1, "Size in JKU:", 8, 76, 84);
   AddCaption(GroupBox1, "Width:", 96, 76, 42);
   AddCaption(GroupBox1, "Height:", 196, 76, 46);
-  struct Value {
-    QLabel& label;
-    const char* name;
-    int left, top, width;
-  };
   // The name label keeps the full path, however long; the group does not grow, it clips.
-  for (const Value& value :
-       {Value{Label14, "Label14", 40, 24, 265}, Value{Label10, "Label10", 140, 50, 52},
-        Value{Label12, "Label12", 245, 50, 60}, Value{Label4, "Label4", 140, 76, 52},
-        Value{Label5, "Label5", 245, 76, 60}}) {
-    Name(value.label, value.name);
-    value.label.setText("n/a");
-    value.label.setGeometry(value.left, value.top, value.width, 16);
-  }
+  SetUpValueLabel(Label14, "Label14", 40, 24, 265);
+  SetUpValueLabel(Label10, "Label10", 140, 50, 52);
+  SetUpValueLabel(Label12, "Label12", 245, 50, 60);
+  SetUpValueLabel(Label4, "Label4", 140, 76, 52);
+  SetUpValueLabel(Label5, "Label5", 245, 76, 60);
 }
 
 void TForm1::CreateSpriteGroup() {
@@ -332,6 +340,29 @@ void TForm1::CreateTemplateGroup() {
   RichEdit1.viewport()->installEventFilter(this);
 }
 
+void TForm1::CreateCelGroup() {
+  Name(GroupBox5, "GroupBox5");
+  GroupBox5.setTitle("Cels");
+  GroupBox5.setGeometry(8, 480, 697, 49);
+  AddCaption(GroupBox5, "Cels:", 8, 22, 34);
+  AddCaption(GroupBox5, "Format:", 96, 22, 48);
+  AddCaption(GroupBox5, "Mip levels:", 272, 22, 66);
+  AddCaption(GroupBox5, "Cel:", 420, 22, 28);
+  SetUpValueLabel(Label15, "Label15", 44, 22, 48);
+  SetUpValueLabel(Label16, "Label16", 146, 22, 120);
+  SetUpValueLabel(Label17, "Label17", 340, 22, 48);
+  Name(SpinEdit1, "SpinEdit1");
+  SpinEdit1.setGeometry(450, 19, 64, 22);
+  SpinEdit1.setRange(0, 0);
+  SpinEdit1.setEnabled(false);
+  Name(CheckBox1, "CheckBox1");
+  CheckBox1.setText("Animate");
+  CheckBox1.setGeometry(530, 19, 100, 22);
+  CheckBox1.setEnabled(false);
+  Name(Timer1, "Timer1");
+  Timer1.setInterval(kCelInterval);
+}
+
 void TForm1::CreateStatusBar() {
   Name(StatusBar1, "StatusBar1");
   setStatusBar(&StatusBar1);
@@ -370,6 +401,9 @@ void TForm1::ConnectHandlers() {
       if (i < recent_files_.size()) RecentFileClick(std::string(recent_files_[i]));
     }));
   }
+  connect(&SpinEdit1, &QSpinBox::valueChanged, this, Guarded([this] { SpinEdit1Change(); }));
+  connect(&CheckBox1, &QCheckBox::toggled, this, Guarded([this] { CheckBox1Click(); }));
+  connect(&Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
 }
 
 void TForm1::FormCreate() {
@@ -400,16 +434,19 @@ void TForm1::OpenMAT1Click() {
 void TForm1::OpenMAT(const std::string& name) {
   BaseJkuWidth_ = Real48();
   BaseJkuHeight_ = Real48();
-  const TTexturePicture picture = OpenTexturePicture(name, PictureColours());
+  UpdatePictureColours();
+  const TTexturePicture picture = OpenTexturePicture(name, palette_);
+  TOpenedMaterial texture = OpenMaterial(name);
   Label14.setText(Q(name));
   // The preview takes its own copy and the texture's size, whatever the track bar's position.
-  Image1.SetPicture(*picture.bitmap);
+  ShowPicture(picture);
   Label10.setText(QString::number(picture.size.width));
   Label12.setText(QString::number(picture.size.height));
   ConvertSizes();
   Button1.setEnabled(true);
   TrackBar1.setEnabled(true);
   Save1.setEnabled(true);
+  ShowCels(std::move(texture), picture.format);
   RememberRecentFile(picture.full_name);
 }
 
@@ -484,6 +521,91 @@ void TForm1::UpdateRecentMenu() {
   File1.insertAction(&Exit1, &RecentSeparator1);
 }
 
+void TForm1::ShowPicture(const TTexturePicture& picture) {
+  if (picture.true_colour) {
+    Image1.SetPicture(*picture.true_colour);
+  } else {
+    Image1.SetPicture(*picture.bitmap, picture.transparent_index);
+  }
+}
+
+void TForm1::ShowCels(TOpenedMaterial texture, TTextureFormat format) {
+  texture_ = std::move(texture);
+  shown_cel_ = 0;
+  const int cels = texture_.material->CelsInFile();
+  Label15.setText(QString::number(cels));
+  ShowCelFacts(format, 0);
+  {
+    const QSignalBlocker quiet(SpinEdit1);
+    SpinEdit1.setRange(0, std::max(cels - 1, 0));
+    SpinEdit1.setValue(0);
+  }
+  SpinEdit1.setEnabled(cels > 1);
+  CheckBox1.setEnabled(cels > 1);
+  if (cels <= 1) CheckBox1.setChecked(false);
+}
+
+void TForm1::ShowCelFacts(TTextureFormat format, int cel) {
+  Label16.setText(FormatText(format));
+  const TMaterial& material = *texture_.material;
+  Label17.setText(material.CelProblem(cel).empty() ? QString::number(material.Cel(cel).mip_count)
+                                                   : QString("n/a"));
+}
+
+void TForm1::ShowCel(int cel) {
+  const TTexturePicture picture = CelPicture(texture_, {cel, 0}, palette_);
+  const bool same_size = QString::number(picture.size.width) == Label10.text() &&
+                         QString::number(picture.size.height) == Label12.text();
+  const QSize drawn = Image1.size();
+  ShowPicture(picture);
+  shown_cel_ = cel;
+  ShowCelFacts(picture.format, cel);
+  if (same_size) {
+    // Cels of one size play without touching the sprite boxes or the preview's scale.
+    Image1.resize(drawn);
+    return;
+  }
+  Label10.setText(QString::number(picture.size.width));
+  Label12.setText(QString::number(picture.size.height));
+  ConvertSizes();
+  TrackBar1Change();
+}
+
+void TForm1::SpinEdit1Change() {
+  const int cel = SpinEdit1.value();
+  if (!texture_.material || cel == shown_cel_) return;
+  try {
+    ShowCel(cel);
+  } catch (...) {
+    // The box names the cel shown.
+    const QSignalBlocker quiet(SpinEdit1);
+    SpinEdit1.setValue(shown_cel_);
+    throw;
+  }
+}
+
+void TForm1::CheckBox1Click() {
+  if (CheckBox1.isChecked()) {
+    Timer1.start();
+  } else {
+    Timer1.stop();
+  }
+}
+
+void TForm1::Timer1Timer() {
+  if (!texture_.material || !CheckBox1.isChecked()) return;
+  const int next = shown_cel_ + 1 > SpinEdit1.maximum() ? 0 : shown_cel_ + 1;
+  try {
+    ShowCel(next);
+  } catch (...) {
+    // One message, not one every tick.
+    CheckBox1.setChecked(false);
+    throw;
+  }
+  const QSignalBlocker quiet(SpinEdit1);
+  SpinEdit1.setValue(next);
+}
+
 void TForm1::ConvertSizes() {
   // The labels are read back: they hold the integers that the open command wrote.
   BaseJkuWidth_ = PixelsToBaseJku(static_cast<std::uint16_t>(Label10.text().toUInt()));
@@ -537,15 +659,17 @@ void TForm1::maketemplate() {
 
 void TForm1::SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind) {
   const TBitmap8* picture = Image1.Picture();
-  if (picture == nullptr) {
+  const TRgbaImage* true_colour = Image1.TrueColourPicture();
+  if (picture == nullptr && true_colour == nullptr) {
     ShowMessage(kNoTextureMessage);
     return;
   }
   dialog.FileName = ExportFileName(S(Label14.text()), extension);
   if (!dialog.Execute()) return;
   // The picture at the texture's own size, whatever size the preview is drawn at, and of the
-  // dialog's kind whatever extension the user typed.
-  SavePicture(*picture, dialog.FileName, kind);
+  // dialog's kind whatever extension the user typed. BMP and JPEG carry no transparency.
+  if (picture != nullptr) return SavePicture(*picture, dialog.FileName, kind);
+  SavePicture(*true_colour, dialog.FileName, kind, false);
 }
 
 void TForm1::BMP1Click() {
@@ -588,9 +712,8 @@ void TForm1::BuiltinPalette1Click() {
   UseColormap("");
 }
 
-TPalette TForm1::PictureColours() {
-  TPalette palette;
-  const bool readable = ExportPalette(colormap_, palette);
+void TForm1::UpdatePictureColours() {
+  const bool readable = ExportPalette(colormap_, palette_);
   StatusBar1Colormap.setText(readable && !colormap_.empty() ? Q(ExtractCompoundName(colormap_))
                                                             : kBuiltinPaletteText);
   if (!readable) {
@@ -599,7 +722,6 @@ TPalette TForm1::PictureColours() {
     ReportMessage(TMessageKind::kWarning, warning);
     ShowWarningMessage(warning);
   }
-  return palette;
 }
 
 void TForm1::UseColormap(const std::string& colormap) {
@@ -609,5 +731,6 @@ void TForm1::UseColormap(const std::string& colormap) {
   }
   colormap_ = colormap;
   StoreColormapSetting(colormap_);
-  Image1.SetColours(PictureColours());
+  UpdatePictureColours();
+  Image1.SetColours(palette_);
 }

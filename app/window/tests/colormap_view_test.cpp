@@ -159,6 +159,25 @@ class ColormapViewTest : public QObject {
     QCOMPARE(LoadColormapSetting(), loose);
   }
 
+  // Every cel takes the colormap's colours, and a cut-out texture keeps its see-through colour key
+  // when it is recoloured.
+  void CelsAndCutOutTexturesTakeTheColormap() {
+    fixture::MatParts parts;
+    parts.textures = {fixture::PatternTexture(1, 8, 8), fixture::PatternTexture(2, 8, 8)};
+    parts.textures[1].transparent = true;
+    parts.textures[1].colour_key = 5;
+    Open(dir->Write("two.mat", fixture::Material(parts)));
+    answers->ChooseFile(dir->Write("dark.cmp", TestColormap()));
+    form->Colormap1.trigger();
+    QCOMPARE(Shown(), ColoursOf(TestColormapPalette()));
+    form->SpinEdit1.setValue(1);
+    QCOMPARE(Shown()[4], ColoursOf(TestColormapPalette())[4]);
+    QCOMPARE(qAlpha(Shown()[5]), 0);
+    form->BuiltinPalette1.trigger();
+    QCOMPARE(Shown()[4], ColoursOf(DefaultPalette)[4]);
+    QCOMPARE(qAlpha(Shown()[5]), 0);
+  }
+
   void CancellingTheChoiceChangesNothing() {
     JkResourcePath = gob;
     ChooseInContainer("dark.cmp");
