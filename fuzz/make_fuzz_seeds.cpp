@@ -52,6 +52,36 @@ std::vector<Bytes> MatSeeds() {
   };
 }
 
+std::vector<Bytes> MaterialSeeds() {
+  using fixture::MatParts;
+  using fixture::PatternTexture;
+  MatParts cels;
+  cels.textures = {PatternTexture(0, 8, 4, 3), PatternTexture(1, 5, 3), PatternTexture(2, 4, 4, 2)};
+  cels.textures[1].transparent = true;
+  cels.textures[1].colour_key = 3;
+  cels.cels = {2, 0, 1, 1};
+  MatParts deep;
+  deep.bits = 16;
+  deep.masks = fixture::kMasks5551;
+  deep.textures = {PatternTexture(0, 9, 2, 2, 16), PatternTexture(1, 4, 4, 1, 16)};
+  deep.textures[1].transparent = true;
+  MatParts palette = cels;
+  palette.type = 3;
+  palette.palette = Bytes(768, 7);
+  MatParts colours;
+  colours.type = 0;
+  colours.cels = {4, 9, 200};
+  MatParts absurd = cels;
+  absurd.record_count = 0x7FFFFFFF;
+  absurd.texture_count = -1;
+  return {
+      fixture::Material(cels),           fixture::Material(deep),
+      fixture::Material(palette),        fixture::Material(colours),
+      fixture::Material(absurd),         Cut(fixture::Material(cels), 300),
+      Cut(fixture::Material(deep), 120), fixture::PatternMat(4, 4),
+  };
+}
+
 std::vector<Bytes> GobSeeds() {
   const Bytes mat = fixture::PatternMat(4, 4);
   const std::string long_name(128, 'n');
@@ -169,6 +199,7 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   WriteSeeds(root / "mat_fuzzer", MatSeeds());
+  WriteSeeds(root / "material_fuzzer", MaterialSeeds());
   WriteSeeds(root / "gob2_fuzzer", GobSeeds());
   WriteSeeds(root / "colormap_fuzzer", ColormapSeeds());
   WriteSeeds(root / "wild_card_mask_fuzzer", MaskSeeds());

@@ -17,8 +17,8 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
 fi
 fuzzers=("$@")
 if ((${#fuzzers[@]} == 0)); then
-  fuzzers=(mat_fuzzer gob2_fuzzer colormap_fuzzer wild_card_mask_fuzzer compound_name_fuzzer
-    picture_fuzzer)
+  fuzzers=(mat_fuzzer material_fuzzer gob2_fuzzer colormap_fuzzer wild_card_mask_fuzzer
+    compound_name_fuzzer picture_fuzzer)
 fi
 
 ./scripts/setup.sh fuzz

@@ -78,6 +78,67 @@ Bytes ColourMat(std::uint8_t colour_index) {
   return out;
 }
 
+Bytes Material(const MatParts& parts) {
+  const bool colour = parts.type == 0;
+  std::vector<std::int32_t> cels = parts.cels;
+  if (cels.empty()) {
+    for (std::size_t i = 0; i < parts.textures.size(); ++i)
+      cels.push_back(static_cast<std::int32_t>(i));
+  }
+  Bytes out = {'M', 'A', 'T', ' '};
+  Append32(out, 0x32);
+  Append32(out, parts.type);
+  Append32(out, static_cast<std::uint32_t>(
+                    parts.record_count.value_or(static_cast<std::int32_t>(cels.size()))));
+  Append32(out, static_cast<std::uint32_t>(parts.texture_count.value_or(
+                    static_cast<std::int32_t>(parts.textures.size()))));
+  Append32(out, parts.bits == 16 ? (parts.masks[9] ? 2 : 1) : 0);  // colour mode
+  Append32(out, parts.bits);
+  for (std::uint32_t mask : parts.masks) Append32(out, mask);
+  for (std::int32_t cel : cels) {
+    Append32(out, colour ? 0 : 8);                                // record type
+    Append32(out, colour ? static_cast<std::uint32_t>(cel) : 0);  // colour index
+    if (colour) {
+      out.resize(out.size() + 16, 0);
+      continue;
+    }
+    out.resize(out.size() + 28, 0);
+    Append32(out, static_cast<std::uint32_t>(cel));  // the texture shown
+  }
+  for (const MatTexture& texture : parts.textures) {
+    Append32(out, texture.width);
+    Append32(out, texture.height);
+    Append32(out, texture.transparent ? 1 : 0);
+    Append32(out, 0);
+    Append32(out, texture.colour_key);
+    Append32(out, texture.mip_count);
+    out.insert(out.end(), texture.pixels.begin(), texture.pixels.end());
+  }
+  out.insert(out.end(), parts.palette.begin(), parts.palette.end());
+  return out;
+}
+
+std::uint16_t PatternPixel(int seed, std::uint32_t level, std::uint32_t x, std::uint32_t y) {
+  return static_cast<std::uint16_t>(x * 7 + y * 131 + level * 29 +
+                                    static_cast<std::uint32_t>(seed) * 4099 + (x * y) % 251 * 257);
+}
+
+MatTexture PatternTexture(int seed, std::uint32_t width, std::uint32_t height,
+                          std::uint32_t mip_count, std::uint32_t bits) {
+  MatTexture texture{width, height, mip_count, false, 0, {}};
+  for (std::uint32_t level = 0; level < std::min<std::uint32_t>(std::max(mip_count, 1u), 32);
+       ++level) {
+    for (std::uint32_t y = 0; y < (height >> level); ++y) {
+      for (std::uint32_t x = 0; x < (width >> level); ++x) {
+        const std::uint16_t v = PatternPixel(seed, level, x, y);
+        texture.pixels.push_back(static_cast<std::uint8_t>(v));
+        if (bits == 16) texture.pixels.push_back(static_cast<std::uint8_t>(v >> 8));
+      }
+    }
+  }
+  return texture;
+}
+
 namespace {
 
 // Samples packed as PNG stores them: big-endian 16-bit, or several to a byte below 8 bits.
@@ -317,6 +378,18 @@ std::string TempDir::Write(const std::string& relative, std::span<const std::uin
 std::string TempDir::Write(const std::string& relative, const std::string& text) const {
   return Write(relative,
                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::array<std::uint8_t, 768> BmpPalette(const std::string& path) {
+  constexpr std::size_t kColourTable = 54;  // after the file and information headers
+  const Bytes bmp = ReadFileBytes(path);
+  std::array<std::uint8_t, 768> palette{};
+  for (std::size_t i = 0; i < 256 && kColourTable + 4 * i + 2 < bmp.size(); ++i) {
+    palette[3 * i] = bmp[kColourTable + 4 * i + 2];
+    palette[3 * i + 1] = bmp[kColourTable + 4 * i + 1];
+    palette[3 * i + 2] = bmp[kColourTable + 4 * i];
+  }
+  return palette;
 }
 
 std::string ErrorMessage(const std::function<void()>& action) {

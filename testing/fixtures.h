@@ -2,9 +2,11 @@
 // their own fixtures in code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +27,45 @@ Bytes PatternMat(std::uint32_t width, std::uint32_t height);
 
 // A colour MAT: one record whose colour index lands at file offset 80.
 Bytes ColourMat(std::uint8_t colour_index);
+
+// One texture block of a MAT made by Material.
+struct MatTexture {
+  std::uint32_t width = 0;  // of level 0
+  std::uint32_t height = 0;
+  std::uint32_t mip_count = 1;  // written as given
+  bool transparent = false;
+  std::uint32_t colour_key = 0;
+  Bytes pixels;  // every level back to back, written as given
+};
+
+// The header's colour masks: bits, shifts and losses of red, green and blue, then alpha's.
+using MatMasks = std::array<std::uint32_t, 12>;
+inline constexpr MatMasks kMasks565 = {5, 6, 5, 11, 5, 0, 3, 2, 3, 0, 0, 0};
+inline constexpr MatMasks kMasks1555 = {5, 5, 5, 10, 5, 0, 3, 3, 3, 1, 15, 7};
+// A layout some writers state: red at 11, alpha in bit 0.
+inline constexpr MatMasks kMasks5551 = {5, 5, 5, 11, 6, 1, 3, 3, 3, 1, 0, 7};
+
+// A whole MAT: header, one 40-byte texture record per cel (a 24-byte colour record in a colour
+// MAT), the texture blocks, then `palette`. Counts are those of the lists unless given.
+struct MatParts {
+  std::uint32_t type = 2;  // 0 colour, 2 texture; bit 0 announces a palette
+  std::uint32_t bits = 8;
+  MatMasks masks{};
+  std::vector<MatTexture> textures;
+  // The texture each cel shows (a colour MAT: its colour index); empty: cel i shows texture i.
+  std::vector<std::int32_t> cels;
+  std::optional<std::int32_t> record_count;
+  std::optional<std::int32_t> texture_count;
+  Bytes palette;
+};
+Bytes Material(const MatParts& parts);
+
+// The pixel byte (8 bits) or word (16 bits) at (x, y) of a mip level in PatternTexture: different
+// for every texture, level and place.
+std::uint16_t PatternPixel(int seed, std::uint32_t level, std::uint32_t x, std::uint32_t y);
+// A texture whose every level holds PatternPixel values, `bits` 8 or 16 (words little-endian).
+MatTexture PatternTexture(int seed, std::uint32_t width, std::uint32_t height,
+                          std::uint32_t mip_count = 1, std::uint32_t bits = 8);
 
 // A PNG written by libpng. `samples` holds width × height × channels values, rows top first, in
 // the colour type's order (grey; grey, alpha; red, green, blue; palette index; red, green, blue,
@@ -126,6 +167,10 @@ class TempDir {
 };
 
 Bytes ReadFileBytes(const std::string& path);
+
+// The colour table of an 8-bit BMP file as 256 entries of red, green, blue (zeros where the file
+// ends early).
+std::array<std::uint8_t, 768> BmpPalette(const std::string& path);
 
 // The message of the error that `action` raises (of the general error type), or "(no error)".
 std::string ErrorMessage(const std::function<void()>& action);

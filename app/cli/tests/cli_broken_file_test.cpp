@@ -271,6 +271,56 @@ TEST_F(BrokenFileTest, PicturesOf65535PixelsASide) {
   EXPECT_FALSE(fs::exists(dir_ / "huge.png"));
 }
 
+// The whole-texture options on headers that name absurd counts and sizes: each ends at once with
+// the reader's message, having allocated nothing from the counts, and a cut file still gives the
+// cels it holds.
+TEST_F(BrokenFileTest, CelsMipLevelsAndSixteenBitTexturesOfAbsurdHeadersEndInMessages) {
+  Bytes many_cels = fixture::TextureMat(3, 2, Bytes{1, 2, 3, 4, 5, 6}, 0);
+  PutLE32(many_cels.data() + 12, 0x7FFFFFFF);
+  fixture::MatParts huge;
+  huge.textures = {{65535, 65535, 4, false, 0, Bytes(64, 1)}};
+  fixture::MatParts deep_levels;
+  deep_levels.textures = {{65535, 1, 0xFFFFFFFF, false, 0, Bytes(64, 1)}};
+  fixture::MatParts cut16;
+  cut16.bits = 16;
+  cut16.textures = {{64, 64, 1, false, 0, Bytes(10, 1)}};
+  fixture::MatParts many_textures;
+  many_textures.textures = {fixture::PatternTexture(0, 4, 4)};
+  many_textures.texture_count = 0x7FFFFFFF;
+  dir_.Write("many_cels.mat", many_cels);
+  dir_.Write("huge.mat", fixture::Material(huge));
+  dir_.Write("deep_levels.mat", fixture::Material(deep_levels));
+  dir_.Write("cut16.mat", fixture::Material(cut16));
+  dir_.Write("many_textures.mat", fixture::Material(many_textures));
+  const std::string cut_records =
+      "MAT file is cut short: it holds the records of 0 of its 2147483647 cels";
+  const std::string inside = "MAT file is cut short: the file ends inside texture 0";
+  ExpectFailure({"export", "--cel", "0", "many_cels.mat", "a.png"},
+                "many_cels.mat: " + cut_records);
+  ExpectFailure({"export", "--cel", "0", "huge.mat", "a.png"}, "huge.mat: " + inside);
+  ExpectFailure({"export", "--mip", "3", "deep_levels.mat", "a.png"}, "deep_levels.mat: " + inside);
+  // The first picture of an 8-bit texture this short would be mostly index 0; a 16-bit one is
+  // read whole or not at all.
+  ExpectFailure({"export", "cut16.mat", "a.png"}, "cut16.mat: " + inside);
+  EXPECT_FALSE(fs::exists(dir_ / "a.png"));
+
+  fixture::ChildResult info = Cli({"info", "--json", "many_cels.mat"});
+  EXPECT_EQ(info.exit_status, 0) << info.err;
+  EXPECT_TRUE(info.out.ends_with(R"("bits": 8, "cels": 0, "textures": []})"
+                                 "\n"))
+      << info.out;
+  info = Cli({"info", "cut16.mat"});
+  EXPECT_EQ(info.out, "cut16.mat: texture, 64 x 64 pixels, 16-bit\n");
+
+  fs::create_directory(dir_ / "src");
+  fs::copy_file(dir_ / "many_cels.mat", dir_ / "src/many_cels.mat");
+  fs::copy_file(dir_ / "many_textures.mat", dir_ / "src/many_textures.mat");
+  const fixture::ChildResult convert = Cli({"convert", "--all-cels", "src", "out"});
+  EXPECT_EQ(convert.exit_status, 1);
+  EXPECT_EQ(convert.err, "many_cels.mat: cels 0 to 2147483646: " + cut_records + "\n");
+  EXPECT_EQ(fixture::FilesIn(dir_ / "out"), std::vector<std::string>{"many_textures_0.png"});
+}
+
 // A real texture too large for the memory the program may use ends with a plain message.
 TEST_F(BrokenFileTest, ATextureTooLargeForTheMemoryLimitSaysOutOfMemory) {
   if (!fixture::AddressSpaceLimitApplies()) GTEST_SKIP() << "no address-space limit in this build";
