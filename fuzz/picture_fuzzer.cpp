@@ -61,6 +61,7 @@ void ExpectSame(const TPictureFile& got, const TPictureFile& want) {
   if (got.image.pixels != want.image.pixels) Mismatch("pixels");
   if (got.indices != want.indices) Mismatch("indices");
   if (got.colour_table != want.colour_table) Mismatch("colour table");
+  if (got.index_zero_alpha != want.index_zero_alpha) Mismatch("alpha of index 0");
 }
 
 std::uint32_t Be32(const std::uint8_t* p) {
@@ -176,6 +177,7 @@ TPictureFile Expected(const RawPng& raw) {
                                                                       : 1;
   const bool indexed = raw.colour_type == PNG_COLOR_TYPE_PALETTE;
   if (indexed) {
+    if (!raw.palette_alpha.empty()) picture.index_zero_alpha = raw.palette_alpha[0];
     for (const png_color& c : raw.palette)
       picture.colour_table.insert(picture.colour_table.end(), {c.red, c.green, c.blue});
   }

@@ -23,6 +23,9 @@ struct TPictureFile {
   // An indexed picture's colour table: red, green, blue of each of its (up to 256) entries. An
   // index beyond the table is black in `image`, as libpng reads it.
   std::vector<std::uint8_t> colour_table;
+  // An indexed picture's alpha of index 0 (from a PNG's tRNS), whether or not a pixel uses it: a
+  // transparent texture's export marks its colour key so.
+  std::uint8_t index_zero_alpha = 255;
 
   bool Indexed() const { return !indices.empty(); }
   int ColourCount() const { return static_cast<int>(colour_table.size() / 3); }

@@ -98,6 +98,7 @@ void ReadIndexed(PngDecoder& d, TPictureFile& picture, std::vector<png_bytep>& r
     picture.colour_table[3 * i + 2] = rgba[i][2] = plte[i].blue;
   }
   for (int i = 0; i < std::min(trns_count, 256); ++i) rgba[i][3] = trns[i];
+  picture.index_zero_alpha = rgba[0][3];
   std::uint8_t* out = picture.image.pixels.data();
   for (const std::uint8_t index : picture.indices) {
     std::memcpy(out, rgba[index], 4);

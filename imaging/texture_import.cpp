@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "imaging/nearest_colour.h"
 #include "platform/errors.h"
@@ -157,41 +158,40 @@ void CheckMipLevels(int width, int height, int mips) {
   }
 }
 
-std::vector<std::string> ImportWarnings(const std::vector<TImportCel>& cels,
-                                        const std::string& out_name) {
-  std::vector<std::string> warnings;
+std::vector<TImportWarning> ImportWarnings(const std::vector<TImportCel>& cels,
+                                           const std::string& out_name) {
+  std::vector<TImportWarning> warnings;
   for (const TImportCel& cel : cels) {
     const TRgbaImage& image = cel.picture.image;
     if (!std::has_single_bit(static_cast<unsigned>(image.width)) ||
         !std::has_single_bit(static_cast<unsigned>(image.height))) {
-      warnings.push_back(cel.name + ": sides of " + SizeText(image.width, image.height) +
-                         " pixels; the games want powers of two");
+      warnings.push_back({cel.name, "sides of " + SizeText(image.width, image.height) +
+                                        " pixels; the games want powers of two"});
     }
   }
   if (cels.size() > 16) {
-    warnings.push_back(out_name + ": " + std::to_string(cels.size()) +
-                       " cels; the games hold at most 16");
+    warnings.push_back(
+        {out_name, std::to_string(cels.size()) + " cels; the games hold at most 16"});
   }
   for (const TImportCel& cel : cels) {
     const TRgbaImage& first = cels.front().picture.image;
     const TRgbaImage& image = cel.picture.image;
     if (image.width == first.width && image.height == first.height) continue;
-    warnings.push_back(out_name + ": cels of different sizes (" + cels.front().name + " " +
-                       SizeText(first.width, first.height) + ", " + cel.name + " " +
-                       SizeText(image.width, image.height) +
-                       "); sprites stretch every cel over the same quad");
+    warnings.push_back({out_name, "cels of different sizes (" + cels.front().name + " " +
+                                      SizeText(first.width, first.height) + ", " + cel.name + " " +
+                                      SizeText(image.width, image.height) +
+                                      "); sprites stretch every cel over the same quad"});
     break;
   }
   return warnings;
 }
 
-bool NeedsTransparency(const std::vector<TImportCel>& cels, const TImportOptions& options) {
+bool NeedsTransparency(const TPictureFile& picture, const TImportOptions& options) {
   if (options.transparent) return true;
-  for (const TImportCel& cel : cels) {
-    const std::vector<std::uint8_t>& pixels = cel.picture.image.pixels;
-    for (std::size_t i = 3; i < pixels.size(); i += 4) {
-      if (SeeThrough(pixels[i])) return true;
-    }
+  if (picture.Indexed() && SeeThrough(picture.index_zero_alpha)) return true;
+  const std::vector<std::uint8_t>& pixels = picture.image.pixels;
+  for (std::size_t i = 3; i < pixels.size(); i += 4) {
+    if (SeeThrough(pixels[i])) return true;
   }
   return false;
 }
@@ -201,16 +201,19 @@ TMatContents ImportTexture(const std::vector<TImportCel>& cels, const TImportOpt
   TMatContents mat;
   mat.format = options.format;
   const bool indexed = options.format == TMatPixelFormat::kIndexed;
-  const bool transparent =
-      indexed ? NeedsTransparency(cels, options) : options.format == TMatPixelFormat::kArgb1555;
-  TNearestColour nearest(palette, indexed && transparent);
+  // One search for opaque cels and one without index 0 for transparent ones, each made when first
+  // needed.
+  std::optional<TNearestColour> searches[2];
   for (const TImportCel& cel : cels) {
     const TRgbaImage& image = cel.picture.image;
     CheckMipLevels(image.width, image.height, options.mips);
     TMatTextureBlock block;
     block.width = static_cast<std::uint32_t>(image.width);
     block.height = static_cast<std::uint32_t>(image.height);
-    block.transparent = transparent;
+    block.transparent = indexed ? NeedsTransparency(cel.picture, options)
+                                : options.format == TMatPixelFormat::kArgb1555;
+    std::optional<TNearestColour>& search = searches[block.transparent ? 1 : 0];
+    if (indexed && !search) search.emplace(palette, block.transparent);
     TRgbaImage level;
     for (int i = 0; i < options.mips; ++i) {
       if (i > 0) level = Halve(i == 1 ? image : level);
@@ -220,10 +223,11 @@ TMatContents ImportTexture(const std::vector<TImportCel>& cels, const TImportOpt
         continue;
       }
       const std::vector<int> kept =
-          i == 0 ? KeptIndices(cel.picture, palette, transparent) : std::vector<int>();
-      block.levels.push_back(MapLevel(pixels, nearest, palette, transparent, options.dither, kept));
+          i == 0 ? KeptIndices(cel.picture, palette, block.transparent) : std::vector<int>();
+      block.levels.push_back(
+          MapLevel(pixels, *search, palette, block.transparent, options.dither, kept));
     }
-    if (indexed) block.flat_colour = FlatColour(image, nearest);
+    if (indexed) block.flat_colour = FlatColour(image, *search);
     mat.textures.push_back(std::move(block));
   }
   return mat;

@@ -3,9 +3,9 @@
 //
 // 8-bit (indexed): every pixel becomes the palette entry nearest its colour (TNearestColour). A
 // picture whose colour table agrees with the palette entry for entry keeps its own indices, so
-// that a texture exported and imported again comes back byte for byte. With transparency (asked
-// for, or any pixel less than half opaque in any cel) pixels less than half opaque become index 0,
-// the colour key, and no other pixel does. Dithering spreads each pixel's error over its
+// that a texture exported and imported again comes back byte for byte. With transparency (see
+// NeedsTransparency) pixels less than half opaque become index 0, the colour key, and no other
+// pixel does. Dithering spreads each pixel's error over its
 // neighbours (Floyd-Steinberg, serpentine); without it no pixel is affected by another.
 //
 // 16-bit: channels rounded to the nearest 5- or 6-bit value; ARGB1555 keeps pixels at least half
@@ -39,14 +39,22 @@ struct TImportCel {
 // Raises Exception unless `mips` is 1 to kMaxMipLevels and both sides halve mips - 1 times.
 void CheckMipLevels(int width, int height, int mips);
 
-// What the games will not like, each a line that names the picture or, for the whole texture,
-// `out_name`: sides that are not powers of two, more than 16 cels, cels of different sizes.
-std::vector<std::string> ImportWarnings(const std::vector<TImportCel>& cels,
-                                        const std::string& out_name);
+struct TImportWarning {
+  std::string name;  // the picture's, or for the whole texture the name it is written under
+  std::string text;
 
-// Whether an indexed texture gets the transparent flag: asked for, or some pixel of some cel is
-// less than half opaque.
-bool NeedsTransparency(const std::vector<TImportCel>& cels, const TImportOptions& options);
+  bool operator==(const TImportWarning&) const = default;
+};
+
+// What the games will not like: sides that are not powers of two, more than 16 cels, cels of
+// different sizes.
+std::vector<TImportWarning> ImportWarnings(const std::vector<TImportCel>& cels,
+                                           const std::string& out_name);
+
+// Whether a cel of an indexed texture gets the transparent flag (each texture block has its own):
+// asked for, some pixel less than half opaque, or an indexed picture whose index 0 is (as export
+// writes a transparent texture, whether or not a pixel shows the key).
+bool NeedsTransparency(const TPictureFile& picture, const TImportOptions& options);
 
 // The texture. `palette` colours an indexed one and is not used for 16 bits. Raises CheckMipLevels'
 // errors.

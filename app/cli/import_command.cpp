@@ -1,16 +1,16 @@
 // import: pictures back into a MAT texture, one cel each, mapped to the palette that export
-// colours with, or as 16-bit colours.
+// colours with (the same --colormap, or the stored COLORMAP), or as 16-bit colours.
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/cli/colormap_option.h"
 #include "app/cli/commands.h"
 #include "imaging/mat_writer.h"
 #include "imaging/picture_file.h"
 #include "imaging/texture_import.h"
-#include "imaging/texture_picture.h"
 #include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
@@ -18,7 +18,6 @@
 namespace {
 
 struct ImportArguments {
-  std::string colormap;
   std::string format = "indexed";
   bool transparent = false;
   int mips = 1;
@@ -33,13 +32,13 @@ TMatPixelFormat FormatOf(const std::string& name) {
 }
 
 // What only an 8-bit texture can use, refused for 16 bits as wrong usage.
-void CheckUsage(const ImportArguments& arguments, const CLI::App& command) {
+void CheckUsage(const ImportArguments& arguments, const ColormapOption& colormap) {
   // One positional list, split here: the parser gives a list every name, options among them.
   if (arguments.files.size() < 2) throw CLI::RequiredError("OUT");
   if (!SameIgnoringAsciiCase(ExtractCompoundExt(arguments.files.back()), ".mat"))
     throw CLI::ValidationError("OUT must end in .mat");
   if (arguments.format == "indexed") return;
-  if (command.count("--colormap") > 0)
+  if (colormap.option->count() > 0)
     throw CLI::ValidationError("--colormap", "colours 8-bit textures only (--format indexed)");
   if (arguments.dither)
     throw CLI::ValidationError("--dither", "applies to 8-bit textures only (--format indexed)");
@@ -47,14 +46,16 @@ void CheckUsage(const ImportArguments& arguments, const CLI::App& command) {
     throw CLI::ValidationError("--transparent", "needs --format indexed or argb1555");
 }
 
-void RunImport(const ImportArguments& arguments, const CLI::App& command, CliContext& context) {
-  CheckUsage(arguments, command);
+void RunImport(const ImportArguments& arguments, const ColormapOption& colormap,
+               CliContext& context) {
+  CheckUsage(arguments, colormap);
   const std::string& out = arguments.files.back();
   const TImportOptions options{FormatOf(arguments.format), arguments.transparent, arguments.mips,
                                arguments.dither};
+  // The palette export colours with: 16-bit textures take none.
   TPalette palette = DefaultPalette;
-  if (options.format == TMatPixelFormat::kIndexed && !ExportPalette(arguments.colormap, palette))
-    return context.Fail(arguments.colormap, "Cannot read the colormap");
+  if (options.format == TMatPixelFormat::kIndexed && !CommandPalette(colormap, context, palette))
+    return;
 
   // Every picture is read before anything is written, and every one that fails is named.
   std::vector<TImportCel> cels;
@@ -70,8 +71,8 @@ void RunImport(const ImportArguments& arguments, const CLI::App& command, CliCon
   }
   if (context.status != 0) return;
 
-  for (const std::string& warning : ImportWarnings(cels, out))
-    context.err << "Warning: " << warning << '\n';
+  for (const TImportWarning& warning : ImportWarnings(cels, out))
+    context.err << warning.name << ": Warning: " << warning.text << '\n';
   const TMatContents mat = ImportTexture(cels, options, palette);
   try {
     SaveMatFile(mat, out);
@@ -86,9 +87,7 @@ void AddImportCommand(CLI::App& app, CliContext& context) {
   auto* command = app.add_subcommand(
       "import", "Make a MAT texture from PNG or BMP pictures, one cel each, in the order given");
   auto arguments = std::make_shared<ImportArguments>();
-  command->add_option("--colormap", arguments->colormap,
-                      "Map to this colormap's palette through its light table, as export colours "
-                      "with it (a path or container>inner\\path); default: the built-in palette");
+  auto colormap = AddColormapOption(*command, "the texture");
   command
       ->add_option("--format", arguments->format,
                    "indexed (8-bit, the default), rgb565 or argb1555 (16-bit)")
@@ -104,5 +103,5 @@ void AddImportCommand(CLI::App& app, CliContext& context) {
       ->add_option("PICTURE", arguments->files,
                    "Pictures (.png or .bmp), one cel each, then OUT: the MAT file to write")
       ->required();
-  command->callback([&context, arguments, command] { RunImport(*arguments, *command, context); });
+  command->callback([&context, arguments, colormap] { RunImport(*arguments, *colormap, context); });
 }

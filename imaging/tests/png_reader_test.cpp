@@ -128,6 +128,12 @@ TEST(PngReaderTest, APalettePictureKeepsItsIndicesAndTable) {
   EXPECT_EQ(picture.indices, Bytes({2, 0, 1, 2}));
   EXPECT_EQ(picture.colour_table, table);
   EXPECT_EQ(picture.ColourCount(), 3);
+  EXPECT_EQ(picture.index_zero_alpha, 255);
+  // tRNS marks index 0 see-through though no pixel uses it.
+  const TPictureFile keyed =
+      ReadPng(fixture::Png({1, 1, PNG_COLOR_TYPE_PALETTE, 8, {1}, table, {0}}));
+  EXPECT_EQ(keyed.index_zero_alpha, 0);
+  EXPECT_EQ(keyed.image.pixels, Bytes({4, 5, 6, 255}));
   EXPECT_TRUE(ReadPng(fixture::Png({1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}})).indices.empty());
 }
 

@@ -149,14 +149,37 @@ TEST(TextureImportTest, Transparency) {
   }
 }
 
-TEST(TextureImportTest, OneSeeThroughPixelMakesEveryCelTransparent) {
+TEST(TextureImportTest, EachCelHasTransparencyOfItsOwn) {
+  // Each texture block carries its own flag: a cut-out cel beside opaque ones.
   const TImportCel opaque = Grey(2, 1, {0, 100});
-  const TImportCel cut_out = Cel("b.png", 1, 1, {50, 50, 50, 0});
-  const TMatContents mat = Import({opaque, cut_out}, Greys());
-  EXPECT_TRUE(mat.textures[0].transparent);
+  const TImportCel cut_out = Grey(2, 1, {0, 100});
+  TImportCel see_through = Cel("b.png", 2, 1, {50, 50, 50, 0, 0, 0, 0, 255});
+  const TMatContents mat = Import({opaque, see_through, cut_out}, Greys());
+  EXPECT_FALSE(mat.textures[0].transparent);
   EXPECT_TRUE(mat.textures[1].transparent);
-  EXPECT_EQ(Level0(mat), Bytes({1, 100}));  // black no longer takes index 0
-  EXPECT_EQ(mat.textures[1].levels[0], Bytes({0}));
+  EXPECT_FALSE(mat.textures[2].transparent);
+  EXPECT_EQ(Level0(mat), Bytes({0, 100}));
+  // Black no longer takes index 0 where 0 is the key.
+  EXPECT_EQ(mat.textures[1].levels[0], Bytes({0, 1}));
+  // Asked for, every cel is transparent.
+  TImportOptions options;
+  options.transparent = true;
+  const TMatContents all = Import({opaque, see_through}, Greys(), options);
+  EXPECT_TRUE(all.textures[0].transparent);
+  EXPECT_EQ(Level0(all), Bytes({1, 100}));
+}
+
+TEST(TextureImportTest, AnIndexedPictureWhoseIndexZeroIsSeeThroughAsksForTransparency) {
+  // As export writes a transparent texture whose pixels never show the key.
+  TImportCel cel = Grey(2, 1, {100, 200});
+  cel.picture.indices = {100, 200};
+  cel.picture.colour_table.assign(Greys().begin(), Greys().end());
+  cel.picture.index_zero_alpha = 0;
+  const TMatContents mat = Import({cel}, Greys());
+  EXPECT_TRUE(mat.textures[0].transparent);
+  EXPECT_EQ(Level0(mat), Bytes({100, 200}));
+  cel.picture.index_zero_alpha = 128;
+  EXPECT_FALSE(Import({cel}, Greys()).textures[0].transparent);
 }
 
 TEST(TextureImportTest, SixteenBitChannelsRoundToTheNearestValue) {
@@ -345,7 +368,7 @@ TEST(TextureImportTest, WarnsOfWhatTheGamesDoNotLike) {
   struct Case {
     const char* name;
     std::vector<TImportCel> cels;
-    std::vector<std::string> warnings;
+    std::vector<TImportWarning> warnings;
   };
   std::vector<TImportCel> seventeen;
   for (int i = 0; i < 17; ++i) seventeen.push_back(Grey(1, 1, {0}));
@@ -353,12 +376,13 @@ TEST(TextureImportTest, WarnsOfWhatTheGamesDoNotLike) {
            {"fine", {Grey(2, 4, std::vector<int>(8)), Grey(2, 4, std::vector<int>(8))}, {}},
            {"three_wide",
             {Grey(3, 1, {0, 0, 0})},
-            {"grey.png: sides of 3 x 1 pixels; the games want powers of two"}},
-           {"seventeen_cels", seventeen, {"out.mat: 17 cels; the games hold at most 16"}},
+            {{"grey.png", "sides of 3 x 1 pixels; the games want powers of two"}}},
+           {"seventeen_cels", seventeen, {{"out.mat", "17 cels; the games hold at most 16"}}},
            {"different_sizes",
             {Grey(1, 1, {0}), Grey(1, 1, {0}), Cel("b.png", 2, 2, Bytes(16, 255))},
-            {"out.mat: cels of different sizes (grey.png 1 x 1, b.png 2 x 2); sprites stretch "
-             "every cel over the same quad"}},
+            {{"out.mat",
+              "cels of different sizes (grey.png 1 x 1, b.png 2 x 2); sprites "
+              "stretch every cel over the same quad"}}},
        }) {
     EXPECT_EQ(ImportWarnings(c.cels, "out.mat"), c.warnings) << c.name;
   }

@@ -5,9 +5,12 @@
 #include <filesystem>
 
 #include "app/cli/tests/cli_runner.h"
+#include "app/settings/container_settings.h"
 #include "imaging/palette.h"
 #include "platform/byte_order.h"
+#include "platform/qt/registry_key.h"
 #include "testing/fixtures.h"
+#include "testing/temp_settings_store.h"
 
 namespace {
 
@@ -32,46 +35,117 @@ Bytes ShuffledColormap() {
   return fixture::Colormap(palette, light);
 }
 
+// The indices of an 8-bit BMP that export wrote, top row first.
+Bytes BmpIndices(const std::string& path) {
+  const Bytes bmp = fixture::ReadFileBytes(path);
+  const auto width = GetLE32(&bmp[18]), height = GetLE32(&bmp[22]);
+  const std::size_t row_size = (width + 3) / 4 * 4;
+  Bytes indices;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto row = bmp.begin() + GetLE32(&bmp[10]) + (height - 1 - y) * row_size;
+    indices.insert(indices.end(), row, row + width);
+  }
+  return indices;
+}
+
 fixture::MatFields Fields(const std::string& mat) {
   return fixture::ReadMatFields(fixture::ReadFileBytes(mat));
 }
 
-TEST(CliImportTest, ExportThenImportGivesBackTheTexturesPixels) {
+// Runs one command, prefixed with the colormap options of a case.
+CliResult RunCommand(const std::string& command, const std::vector<std::string>& options,
+                     const std::vector<std::string>& names) {
+  std::vector<std::string> args = {command};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), names.begin(), names.end());
+  return RunCliWith(args);
+}
+
+TEST(CliImportTest, ExportThenImportGivesBackEveryCelsPixels) {
   fixture::TempDir dir;
-  const std::string mat = dir.Write("all.mat", fixture::TextureMat(16, 16, AllIndices()));
+  // Three cels of different sizes, the first of every palette index, the last transparent.
+  fixture::MatParts parts;
+  parts.textures = {fixture::MatTexture{16, 16, 1, false, 0, AllIndices()},
+                    fixture::PatternTexture(1, 8, 4), fixture::PatternTexture(2, 4, 4)};
+  parts.textures[2].transparent = true;
+  const std::string mat = dir.Write("three.mat", fixture::Material(parts));
   const std::string cmp = dir.Write("shuffled.cmp", ShuffledColormap());
   for (const std::string extension : {".png", ".bmp"}) {
     for (const bool colormap : {false, true}) {
       const std::string what = extension + (colormap ? " with a colormap" : "");
       std::vector<std::string> options;
       if (colormap) options = {"--colormap", cmp};
-      const std::string picture = dir / ("all" + extension);
-      std::vector<std::string> args = {"export"};
-      args.insert(args.end(), options.begin(), options.end());
-      args.insert(args.end(), {mat, picture});
-      ASSERT_EQ(RunCliWith(args).status, 0) << what;
-
-      args = {"import"};
-      args.insert(args.end(), options.begin(), options.end());
-      args.insert(args.end(), {picture, dir / "back.mat"});
-      const CliResult r = RunCliWith(args);
+      std::vector<std::string> pictures;
+      for (int cel = 0; cel < 3; ++cel) {
+        pictures.push_back(dir / ("cel" + std::to_string(cel) + extension));
+        ASSERT_EQ(
+            RunCommand("export", options, {"--cel", std::to_string(cel), mat, pictures.back()})
+                .status,
+            0)
+            << what;
+      }
+      std::vector<std::string> names = pictures;
+      names.push_back(dir / "back.mat");
+      const CliResult r = RunCommand("import", options, names);
       ASSERT_EQ(r.status, 0) << what << ": " << r.err;
-      EXPECT_EQ(r.err, "") << what;
-      const fixture::MatFields back = Fields(dir / "back.mat");
-      ASSERT_EQ(back.blocks.size(), 1u);
-      EXPECT_EQ(back.blocks[0].levels[0], AllIndices()) << what;
-      EXPECT_EQ(back.blocks[0].transparent, 0u) << what;
-
-      // And exporting the result gives the same picture, byte for byte.
-      args = {"export"};
-      args.insert(args.end(), options.begin(), options.end());
-      args.insert(args.end(), {dir / "back.mat", dir / ("again" + extension)});
-      ASSERT_EQ(RunCliWith(args).status, 0) << what;
-      EXPECT_EQ(fixture::ReadFileBytes(dir / ("again" + extension)),
-                fixture::ReadFileBytes(picture))
+      EXPECT_EQ(r.err, dir / "back.mat: Warning: cels of different sizes (" + pictures[0] +
+                           " 16 x 16, " + pictures[1] +
+                           " 8 x 4); sprites stretch every cel over the same quad\n")
           << what;
+
+      const fixture::MatFields back = Fields(dir / "back.mat");
+      ASSERT_EQ(back.blocks.size(), 3u);
+      for (int cel = 0; cel < 3; ++cel) {
+        EXPECT_EQ(back.blocks[cel].levels[0], parts.textures[cel].pixels) << what << " cel " << cel;
+        // And exporting each cel again gives the same picture, byte for byte.
+        const std::string again = dir / ("again" + extension);
+        ASSERT_EQ(
+            RunCommand("export", options, {"--cel", std::to_string(cel), dir / "back.mat", again})
+                .status,
+            0);
+        EXPECT_EQ(fixture::ReadFileBytes(again), fixture::ReadFileBytes(pictures[cel]))
+            << what << " cel " << cel;
+      }
+      // A PNG carries the colour key as transparency, cel by cel; a BMP has none to carry.
+      EXPECT_EQ(back.blocks[2].transparent, extension == ".png" ? 1u : 0u) << what;
+      EXPECT_EQ(back.blocks[0].transparent, 0u) << what;
     }
   }
+}
+
+TEST(CliImportTest, ThePaletteIsTheOneExportColoursWith) {
+  fixture::TempDir dir;
+  const fixture::TempSettingsStore store;
+  const std::string mat = dir.Write("all.mat", fixture::TextureMat(16, 16, AllIndices()));
+  const std::string cmp = dir.Write("shuffled.cmp", ShuffledColormap());
+  {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("COLORMAP", cmp);
+  }
+  // Export colours with the stored colormap, and import maps back to it.
+  ASSERT_EQ(RunCliWith({"export", mat, dir / "stored.png"}).status, 0);
+  CliResult r = RunCliWith({"import", dir / "stored.png", dir / "stored.mat"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Fields(dir / "stored.mat").blocks[0].levels[0], AllIndices());
+  // The built-in palette on demand: the colormap's colours are then only near ones.
+  r = RunCliWith({"import", "--colormap", "builtin", dir / "stored.png", dir / "builtin.mat"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Fields(dir / "builtin.mat").blocks[0].levels[0], AllIndices());
+
+  // A stored colormap that cannot be read ends an 8-bit import; a 16-bit one takes no colormap.
+  {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("COLORMAP", dir / "gone.cmp");
+  }
+  r = RunCliWith({"import", dir / "stored.png", dir / "gone.mat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err,
+              testing::StartsWith(dir / "gone.cmp: Cannot read the colormap of the settings"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone.mat"));
+  r = RunCliWith({"import", "--format", "rgb565", dir / "stored.png", dir / "gone.mat"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(CliImportTest, EveryPictureBecomesACelThatTheReadersShow) {
@@ -87,29 +161,46 @@ TEST(CliImportTest, EveryPictureBecomesACelThatTheReadersShow) {
 
   const CliResult r = RunCliWith({"import", "--mips", "2", first, second, dir / "two.mat"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "Warning: " + dir / "two.mat" + ": cels of different sizes (" + first +
-                       " 8 x 4, " + second +
-                       " 4 x 4); sprites stretch every cel over the same quad\n");
   const fixture::MatFields mat = Fields(dir / "two.mat");
   EXPECT_EQ(mat.header[2], 2u);
   EXPECT_EQ(mat.header[3], 2u);
   EXPECT_EQ(mat.records[1][9], 1u);
-  ASSERT_EQ(mat.blocks.size(), 2u);
-  EXPECT_EQ(mat.blocks[0].width, 8u);
-  EXPECT_EQ(mat.blocks[0].mips, 2u);
-  EXPECT_EQ(mat.blocks[1].width, 4u);
-  // The built-in palette's black is 0, its first white 16.
-  EXPECT_EQ(mat.blocks[1].levels[0],
-            Bytes({0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16}));
 
-  const CliResult info = RunCliWith({"info", dir / "two.mat"});
-  EXPECT_EQ(info.out, dir / "two.mat" + ": texture, 8 x 4 pixels\n");
+  const CliResult info = RunCliWith({"info", "--json", dir / "two.mat"});
+  EXPECT_THAT(info.out, HasSubstr("\"width\": 8, \"height\": 4"));
+  EXPECT_THAT(info.out, HasSubstr("\"bits\": 8, \"cels\": 2, \"textures\": [{\"width\": 8, "
+                                  "\"height\": 4, \"mips\": 2, \"transparent\": false}, "
+                                  "{\"width\": 4, \"height\": 4, \"mips\": 2, "
+                                  "\"transparent\": false}]"));
+
+  // The second cel, and its second level, as export shows them: the built-in palette's black is
+  // 0, its first white 16, and each 2 × 2 square averages to a grey.
+  ASSERT_EQ(RunCliWith({"export", "--cel", "1", dir / "two.mat", dir / "cel1.bmp"}).status, 0);
+  EXPECT_EQ(BmpIndices(dir / "cel1.bmp"),
+            Bytes({0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16}));
+  ASSERT_EQ(
+      RunCliWith({"export", "--cel", "1", "--mip", "1", dir / "two.mat", dir / "mip.bmp"}).status,
+      0);
+  const Bytes mip = BmpIndices(dir / "mip.bmp");
+  ASSERT_EQ(mip.size(), 4u);
+  EXPECT_EQ(mip, Bytes(4, mat.blocks[1].levels[1][0]));
+  EXPECT_NE(mip[0], 0);
+  EXPECT_NE(mip[0], 16);
 }
 
 TEST(CliImportTest, SixteenBitTextures) {
   fixture::TempDir dir;
   const std::string picture =
       dir.Write("a.png", fixture::Png({2, 1, 6, 8, {255, 0, 0, 255, 0, 255, 0, 10}}));
+  // Sixteen pixels of every kind of colour, some see-through, for the round trip.
+  fixture::PngPicture colours{4, 4, 6, 8};
+  for (int i = 0; i < 16; ++i) {
+    colours.samples.insert(
+        colours.samples.end(),
+        {static_cast<std::uint16_t>(i * 17), static_cast<std::uint16_t>(i * 97 % 256),
+         static_cast<std::uint16_t>(255 - i * 3), static_cast<std::uint16_t>(i % 3 ? 255 : 40)});
+  }
+  const std::string mixed = dir.Write("mixed.png", fixture::Png(colours));
   struct Case {
     std::string format;
     std::uint32_t colour_mode, transparent;
@@ -117,13 +208,29 @@ TEST(CliImportTest, SixteenBitTextures) {
   };
   for (const Case& c : std::vector<Case>{{"rgb565", 1, 0, {0x00, 0xF8, 0xE0, 0x07}},
                                          {"argb1555", 2, 1, {0x00, 0xFC, 0xE0, 0x03}}}) {
-    const CliResult r = RunCliWith({"import", "--format", c.format, picture, dir / "a.mat"});
+    CliResult r = RunCliWith({"import", "--format", c.format, picture, dir / "a.mat"});
     ASSERT_EQ(r.status, 0) << r.err;
     const fixture::MatFields mat = Fields(dir / "a.mat");
     EXPECT_EQ(mat.header[4], c.colour_mode) << c.format;
     EXPECT_EQ(mat.header[5], 16u) << c.format;
     EXPECT_EQ(mat.blocks[0].transparent, c.transparent) << c.format;
     EXPECT_EQ(mat.blocks[0].levels[0], c.pixels) << c.format;
+    EXPECT_EQ(RunCliWith({"info", dir / "a.mat"}).out,
+              dir / "a.mat: texture, 2 x 1 pixels, 16-bit\n");
+
+    // Export shows the texture in its own colours (the header's masks agree with the games'
+    // reading, so no warning), and importing that picture gives the same texture again.
+    r = RunCliWith({"import", "--format", c.format, "--mips", "2", mixed, dir / "m.mat"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCliWith({"export", "--cel", "0", dir / "m.mat", dir / "m.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << c.format;
+    r = RunCliWith(
+        {"import", "--format", c.format, "--mips", "2", dir / "m.png", dir / "again.mat"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Fields(dir / "again.mat").blocks[0].levels[0],
+              Fields(dir / "m.mat").blocks[0].levels[0])
+        << c.format;
   }
 }
 
@@ -253,10 +360,10 @@ TEST(CliImportTest, WarningsDoNotStopTheTexture) {
   args.push_back(dir / "many.mat");
   const CliResult r = RunCliWith(args);
   EXPECT_EQ(r.status, 0);
-  EXPECT_THAT(r.err, HasSubstr("Warning: " + three +
-                               ": sides of 3 x 1 pixels; the games want powers of two\n"));
+  EXPECT_THAT(
+      r.err, HasSubstr(three + ": Warning: sides of 3 x 1 pixels; the games want powers of two\n"));
   EXPECT_THAT(r.err,
-              HasSubstr("Warning: " + dir / "many.mat" + ": 17 cels; the games hold at most 16\n"));
+              HasSubstr(dir / "many.mat" + ": Warning: 17 cels; the games hold at most 16\n"));
   EXPECT_EQ(Fields(dir / "many.mat").blocks.size(), 17u);
 }
 
