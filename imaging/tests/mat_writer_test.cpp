@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "imaging/mat.h"
+#include "imaging/material.h"
+#include "messages/message_report.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
 #include "testing/memory_file.h"
@@ -81,6 +83,42 @@ TEST(MatWriterTest, TheTextureReaderShowsTheFirstCel) {
               Bytes(mat.textures[0].levels[0].begin() + 5 * y,
                     mat.textures[0].levels[0].begin() + 5 * y + 5));
   }
+}
+
+TEST(MatWriterTest, TheWholeMatReaderReadsEveryCelAndLevel) {
+  std::vector<std::string> log;
+  SetMessageLogHandler([&](const std::string& line) { log.push_back(line); });
+  TMatContents indexed{TMatPixelFormat::kIndexed, {Block(8, 4, 3, 1, 7), Block(2, 2, 1, 1, 0)}};
+  indexed.textures[1].transparent = true;
+  const TMaterial material(MatFileBytes(indexed));
+  ASSERT_EQ(material.CelsInFile(), 2);
+  EXPECT_EQ(material.Cel(0).format, TTextureFormat::kIndexed);
+  EXPECT_EQ(material.Cel(0).mip_count, 3u);
+  EXPECT_EQ(material.Cel(1).format, TTextureFormat::kIndexedTransparent);
+  EXPECT_EQ(material.TransparentIndex(1), std::optional<std::uint8_t>(0));
+  for (int level = 0; level < 3; ++level) {
+    const auto bitmap = material.IndexedPicture(0, level, DefaultPalette);
+    Bytes pixels;
+    for (int y = 0; y < bitmap->Height(); ++y)
+      pixels.insert(pixels.end(), bitmap->ScanLine(y), bitmap->ScanLine(y) + bitmap->Width());
+    EXPECT_EQ(pixels, indexed.textures[0].levels[level]) << level;
+  }
+
+  // 16-bit: the header's masks are the games' own, so the reader decodes without a warning.
+  for (const TMatPixelFormat format : {TMatPixelFormat::kRgb565, TMatPixelFormat::kArgb1555}) {
+    TMatContents words{format, {Block(1, 1, 1, 2, 0)}};
+    words.textures[0].transparent = format == TMatPixelFormat::kArgb1555;
+    words.textures[0].levels[0] = {0x1F, 0x80};  // 565: blue 31, red 16; 1555: opaque blue 31
+    const TMaterial true_colour(MatFileBytes(words));
+    const TRgbaImage picture = true_colour.TrueColourPicture(0, 0);
+    EXPECT_EQ(picture.pixels[2], 255);
+    EXPECT_EQ(picture.pixels[3], 255);
+    EXPECT_EQ(true_colour.Cel(0).format, format == TMatPixelFormat::kRgb565
+                                             ? TTextureFormat::kRgb565
+                                             : TTextureFormat::kArgb1555);
+  }
+  EXPECT_EQ(log, std::vector<std::string>());
+  SetMessageLogHandler({});
 }
 
 TEST(MatWriterTest, ALevelOfTheWrongSizeIsRefused) {
