@@ -173,7 +173,8 @@ TEST(TextureImportTest, AnIndexedPictureWhoseIndexZeroIsSeeThroughAsksForTranspa
   // As export writes a transparent texture whose pixels never show the key.
   TImportCel cel = Grey(2, 1, {100, 200});
   cel.picture.indices = {100, 200};
-  cel.picture.colour_table.assign(Greys().begin(), Greys().end());
+  const TPalette greys = Greys();
+  cel.picture.colour_table.assign(greys.begin(), greys.end());
   cel.picture.index_zero_alpha = 0;
   const TMatContents mat = Import({cel}, Greys());
   EXPECT_TRUE(mat.textures[0].transparent);
