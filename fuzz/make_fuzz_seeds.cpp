@@ -52,6 +52,36 @@ std::vector<Bytes> MatSeeds() {
   };
 }
 
+std::vector<Bytes> MaterialSeeds() {
+  using fixture::MatParts;
+  using fixture::PatternTexture;
+  MatParts cels;
+  cels.textures = {PatternTexture(0, 8, 4, 3), PatternTexture(1, 5, 3), PatternTexture(2, 4, 4, 2)};
+  cels.textures[1].transparent = true;
+  cels.textures[1].colour_key = 3;
+  cels.cels = {2, 0, 1, 1};
+  MatParts deep;
+  deep.bits = 16;
+  deep.masks = fixture::kMasks5551;
+  deep.textures = {PatternTexture(0, 9, 2, 2, 16), PatternTexture(1, 4, 4, 1, 16)};
+  deep.textures[1].transparent = true;
+  MatParts palette = cels;
+  palette.type = 3;
+  palette.palette = Bytes(768, 7);
+  MatParts colours;
+  colours.type = 0;
+  colours.cels = {4, 9, 200};
+  MatParts absurd = cels;
+  absurd.record_count = 0x7FFFFFFF;
+  absurd.texture_count = -1;
+  return {
+      fixture::Material(cels),           fixture::Material(deep),
+      fixture::Material(palette),        fixture::Material(colours),
+      fixture::Material(absurd),         Cut(fixture::Material(cels), 300),
+      Cut(fixture::Material(deep), 120), fixture::PatternMat(4, 4),
+  };
+}
+
 std::vector<Bytes> GobSeeds() {
   const Bytes mat = fixture::PatternMat(4, 4);
   const std::string long_name(128, 'n');
@@ -113,7 +143,9 @@ std::vector<Bytes> MaskSeeds() {
 
 // A first byte that says how each key is made (bits 0-1 the settings key, 2-3 the game folders
 // key: 0 absent, 1 a raw file, 2 values written; bit 4 the Options dialog confirmed), then the
-// files or values separated by zero bytes.
+// files or values separated by zero bytes: a raw file is one part; the settings key written is
+// JKGOB, MOTSGOB, COLORMAP and the recent textures one a line; the game folders key written is
+// JKDIR and MOTSDIR.
 Bytes SettingsSeed(std::uint8_t how, const std::vector<std::string>& parts) {
   Bytes seed = {how};
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -126,15 +158,18 @@ Bytes SettingsSeed(std::uint8_t how, const std::vector<std::string>& parts) {
 std::vector<Bytes> SettingsSeeds() {
   return {
       SettingsSeed(0x00, {}),
-      SettingsSeed(
-          0x11, {"[General]\nJKGOB=/games/jk/Resource/Res2.gob\nMOTSGOB=C:\\Games\\jkmres.goo\n"}),
+      SettingsSeed(0x11, {"[General]\nJKGOB=/games/jk/Resource/Res2.gob\nMOTSGOB=C:\\Games\\jkmres."
+                          "goo\nCOLORMAP=/games/jk/Resource/Res2.gob>misc\\cmp\\dflt.cmp\n"
+                          "RECENT1=/home/me/wall.mat\nRECENT3=b.mat\n"}),
       SettingsSeed(0x05, {"JKGOB=a.gob\n", "[General]\nJKDIR=/games/jk/\nMOTSDIR=mots\n"}),
       SettingsSeed(0x01, {"[General\nJKGOB=x.gob\n\xff\xfe[[["}),
       SettingsSeed(0x15, {"; kept\nJKGOB=a\n[Other]\nJKGOB=b\n", "[Quillon"}),
       SettingsSeed(0x01, {"JKGOB=a, b\nMOTSGOB=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"}),
-      SettingsSeed(0x01, {"JKGOB=\"quoted ; value\"\nMOTSGOB=%41\\x41\\n\n"}),
-      SettingsSeed(0x12, {" /jk path/res2.gob ", "\t\"a\",\\b;c\r\n@x\xc3\xa9"}),
-      SettingsSeed(0x1A, {"x.gob", "y.goo", "C:\\Games\\JK", ""}),
+      SettingsSeed(0x01, {"JKGOB=\"quoted ; value\"\nMOTSGOB=%41\\x41\\n\nCOLORMAP=\"\"\n"}),
+      SettingsSeed(0x12, {" /jk path/res2.gob ", "\t\"a\",\\b;c\r\n@x\xc3\xa9", "builtin",
+                          "a.mat\n\nRes2.gob>mat\\b.mat\n\xff"}),
+      SettingsSeed(
+          0x1A, {"x.gob", "y.goo", "dusk.cmp", "1\n2\n3\n4\n5\n6\n7\n8\n9", "C:\\Games\\JK", ""}),
       SettingsSeed(0x08, {"", "/", "relative\\"}),
   };
 }
@@ -152,6 +187,54 @@ std::vector<Bytes> CompoundNameSeeds() {
   });
 }
 
+std::vector<Bytes> PictureSeeds() {
+  using fixture::BmpPicture;
+  using fixture::PngPicture;
+  std::vector<Bytes> seeds;
+  // Every PNG colour type at its depths, small, some interlaced, with and without tRNS.
+  const struct {
+    int colour_type, channels;
+    std::vector<int> depths;
+  } kinds[] = {{0, 1, {1, 2, 4, 8, 16}},
+               {2, 3, {8, 16}},
+               {3, 1, {1, 2, 4, 8}},
+               {4, 2, {8, 16}},
+               {6, 4, {8, 16}}};
+  for (const auto& kind : kinds) {
+    for (const int depth : kind.depths) {
+      PngPicture png{5, 3, kind.colour_type, depth};
+      for (int i = 0; i < 5 * 3 * kind.channels; ++i)
+        png.samples.push_back(static_cast<std::uint16_t>(i * 2654435761u >> (32 - depth)));
+      if (kind.colour_type == 3) {
+        png.palette = Bytes(3 << depth, 0x40);
+        png.palette_alpha = {0, 128};
+      }
+      if (kind.colour_type == 0) png.key = {1};
+      if (kind.colour_type == 2) png.key = {1, 2, 3};
+      png.interlaced = depth == 8;
+      seeds.push_back(fixture::Png(png));
+    }
+  }
+  Bytes cut = seeds.back();
+  cut.resize(cut.size() / 2);
+  seeds.push_back(cut);
+  // BMP layouts: 24 bits up and down, 32 with and without masks, 8 with a short table, OS/2.
+  const Bytes table = {1, 2, 3, 0, 4, 5, 6, 0};
+  for (const BmpPicture& bmp : {
+           BmpPicture{3, 2, 24, 40, 0, {}, 0, {}, Bytes(18, 7)},
+           BmpPicture{3, -2, 24, 124, 0, {}, 0, {}, Bytes(18, 9)},
+           BmpPicture{2, 2, 32, 40, 0, {}, 0, {}, Bytes(16, 200)},
+           BmpPicture{2, 1, 32, 40, 3, {}, 0, {0xF800, 0x07E0, 0x001F}, Bytes(8, 0x55)},
+           BmpPicture{2, 1, 32, 124, 3, {}, 0, {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, Bytes(8, 1)},
+           BmpPicture{3, 1, 8, 40, 0, table, 2, {}, {0, 1, 2}},
+           BmpPicture{2, 1, 8, 12, 0, {1, 2, 3, 4, 5, 6}, 0, {}, {1, 0}},
+           BmpPicture{2, 1, 8, 40, 1, table, 2, {}, {0, 1}},
+       }) {
+    seeds.push_back(fixture::Bmp(bmp));
+  }
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,11 +244,13 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   WriteSeeds(root / "mat_fuzzer", MatSeeds());
+  WriteSeeds(root / "material_fuzzer", MaterialSeeds());
   WriteSeeds(root / "gob2_fuzzer", GobSeeds());
   WriteSeeds(root / "gob2_path_fuzzer", GobPathSeeds());
   WriteSeeds(root / "colormap_fuzzer", ColormapSeeds());
   WriteSeeds(root / "wild_card_mask_fuzzer", MaskSeeds());
   WriteSeeds(root / "compound_name_fuzzer", CompoundNameSeeds());
+  WriteSeeds(root / "picture_fuzzer", PictureSeeds());
   WriteSeeds(root / "settings_fuzzer", SettingsSeeds());
   return 0;
 }

@@ -1,15 +1,17 @@
 // The settings as the programs read them, from a settings store kept on a memory-backed folder
-// (/dev/shm where there is one). The input's first byte says how each of the two keys is made:
-// absent, its INI file given as raw bytes, or its values written through the store as the Options
-// dialog (the settings key) or the games' set-up (the game folders key) write them; the rest holds
-// the files or values, separated by zero bytes. Checked against the bytes:
+// (/dev/shm where there is one): the container paths (LoadContainerSettings), the colormap
+// (LoadColormapSetting) and the recent textures (LoadRecentFiles). The input's first byte says how
+// each of the two keys is made: absent, its INI file given as raw bytes, or its values written as
+// the programs write them (the Options dialog and the window the settings key, the games' set-up
+// the game folders key); the rest holds the files or values, separated by zero bytes. Bit 4 then
+// confirms the Options dialog. Checked against the bytes:
 // - values written are read back exactly as written (paths below the game folders as formed);
 // - a raw file of plain lines (sections, comments, NAME=value of plain characters) gives its last
 //   value of each name, and a plain file with a section line left open is damaged;
 // - any other raw file gives what the store reads from it, damaged or not;
-// - a damaged key counts as missing, with the program's message naming its file;
-// - confirming the Options dialog then stores the paths for the next start, a damaged settings
-//   file set aside beside it.
+// - a damaged key counts as missing, with the program's note naming its file;
+// - confirming the Options dialog stores the paths for the next start, keeps the other values of a
+//   sound settings file and sets a damaged one aside.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -25,7 +27,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settings/colormap_setting.h"
 #include "app/settings/container_settings.h"
+#include "app/settings/recent_files.h"
 #include "fuzz/scratch_file.h"
 #include "platform/qt/registry_key.h"
 #include "testing/clean_state.h"
@@ -140,12 +144,12 @@ std::string ValueOf(const KeyState& key, std::string_view name) {
 
 // The key as the store itself reads it: for files outside the plain form, the programs must agree
 // with the store.
-KeyState ReadThroughStore(const char* path, std::initializer_list<const char*> names) {
+KeyState ReadThroughStore(const char* path, const std::vector<std::string>& names) {
   KeyState key;
   TRegistryKey store;
   key.present = store.OpenKey(path, false);
   key.damaged = key.present && store.Damaged();
-  for (const char* name : names) key.values[name] = store.ReadString(name);
+  for (const std::string& name : names) key.values[name] = store.ReadString(name);
   return key;
 }
 
@@ -223,24 +227,56 @@ class Parts {
   std::string_view rest_;
 };
 
-// Makes one key as the input says and returns what the programs should read from it.
-KeyState MakeKey(Made made, const char* path, const std::string& file, std::time_t stamp,
-                 const char* first, const char* second, Parts& parts) {
-  KeyState key;
-  if (made == Made::kAbsent) return key;
-  if (made == Made::kRawFile) {
-    const std::string bytes = parts.Next();
-    fixture::WriteFileBytes(file, fixture::BytesOf(bytes));
-    fixture::SetLastWriteTime(file, stamp);
-    if (std::optional<KeyState> plain = ReadPlainIni(bytes)) return *plain;
-    return ReadThroughStore(path, {first, second});
+// The names of the values that the programs read from each key.
+std::vector<std::string> SettingsValueNames() {
+  std::vector<std::string> names = {"JKGOB", "MOTSGOB", "COLORMAP"};
+  for (std::size_t i = 1; i <= kMaxRecentFiles; ++i) names.push_back("RECENT" + std::to_string(i));
+  return names;
+}
+
+const std::vector<std::string> kFolderValueNames = {"JKDIR", "MOTSDIR"};
+
+// A key given as its INI file's raw bytes, and what the programs should read from it.
+KeyState MakeRawKey(const char* path, const std::string& file, std::time_t stamp,
+                    const std::vector<std::string>& names, Parts& parts) {
+  const std::string bytes = parts.Next();
+  fixture::WriteFileBytes(file, fixture::BytesOf(bytes));
+  fixture::SetLastWriteTime(file, stamp);
+  if (std::optional<KeyState> plain = ReadPlainIni(bytes)) return *plain;
+  return ReadThroughStore(path, names);
+}
+
+// The settings key as the programs write it: the container paths by the Options dialog, the
+// colormap and the recent textures (one a line) by the window.
+KeyState WriteSettingsKey(Parts& parts) {
+  KeyState key{true, false, {}};
+  JkResourcePath = key.values["JKGOB"] = AsDialogText(parts.Next());
+  MotsResourcePath = key.values["MOTSGOB"] = AsDialogText(parts.Next());
+  const std::string colormap = key.values["COLORMAP"] = AsDialogText(parts.Next());
+  std::vector<std::string> recent;
+  const std::string lines = AsDialogText(parts.Next());
+  for (std::size_t start = 0; start < lines.size() && recent.size() < kMaxRecentFiles;) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    recent.push_back(lines.substr(start, end - start));
+    start = end + 1;
   }
-  key.present = true;
-  key.values[first] = AsDialogText(parts.Next());
-  key.values[second] = AsDialogText(parts.Next());
+  for (std::size_t i = 0; i < kMaxRecentFiles; ++i)
+    key.values["RECENT" + std::to_string(i + 1)] = i < recent.size() ? recent[i] : "";
+  StoreContainerSettings();
+  StoreColormapSetting(colormap);
+  StoreRecentFiles(recent);
+  return key;
+}
+
+// The game folders key as the games' set-up writes it.
+KeyState WriteFoldersKey(Parts& parts) {
+  KeyState key{true, false, {}};
   TRegistryKey store;
-  Expect(store.OpenKey(path, true), "a key could not be made");
-  for (const auto& [name, value] : key.values) store.WriteString(name, value);
+  Expect(store.OpenKey(kGameFoldersKey, true), "the game folders key could not be made");
+  for (const std::string& name : kFolderValueNames) {
+    key.values[name] = AsDialogText(parts.Next());
+    store.WriteString(name, key.values[name]);
+  }
   return key;
 }
 
@@ -250,12 +286,26 @@ std::string DamagedNote(const std::string& file) {
 
 struct Loaded {
   bool missing;
-  std::string jk, mots, problem;
+  std::string jk, mots, problem, colormap;
+  std::vector<std::string> recent;
 };
 
+// What a fresh start of a program reads.
 Loaded Load() {
+  fixture::ResetGlobalState();
   LoadContainerSettings();
-  return {SettingsKeyMissing, JkResourcePath, MotsResourcePath, ContainerSettingsProblem()};
+  return {SettingsKeyMissing,         JkResourcePath,        MotsResourcePath,
+          ContainerSettingsProblem(), LoadColormapSetting(), LoadRecentFiles()};
+}
+
+// The recent textures a key holds: its values RECENT1 to RECENT8 that are not empty, in order.
+std::vector<std::string> RecentIn(const KeyState& key) {
+  std::vector<std::string> recent;
+  for (std::size_t i = 1; i <= kMaxRecentFiles; ++i) {
+    std::string name = ValueOf(key, "RECENT" + std::to_string(i));
+    if (!name.empty()) recent.push_back(std::move(name));
+  }
+  return recent;
 }
 
 void CheckLoaded(const Loaded& got, const KeyState& settings, const KeyState& folders,
@@ -272,6 +322,8 @@ void CheckLoaded(const Loaded& got, const KeyState& settings, const KeyState& fo
                               : settings.present && settings.damaged ? DamagedNote(settings_file)
                                                                      : std::string();
   if (got.problem != problem) Mismatch("the note \"" + got.problem + "\"");
+  if (got.colormap != ValueOf(settings, "COLORMAP")) Mismatch("COLORMAP read as " + got.colormap);
+  Expect(got.recent == RecentIn(settings), "recent textures");
 }
 
 }  // namespace
@@ -293,10 +345,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string folders_file = folder + "/Ostrander/Quillon.conf";
 
   Parts parts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  const KeyState settings =
-      MakeKey(MadeOf(data[0]), kSettingsKey, settings_file, runs, "JKGOB", "MOTSGOB", parts);
-  const KeyState folders =
-      MakeKey(MadeOf(data[0] >> 2), kGameFoldersKey, folders_file, runs, "JKDIR", "MOTSDIR", parts);
+  KeyState settings;
+  switch (MadeOf(data[0])) {
+    case Made::kAbsent:
+      break;
+    case Made::kRawFile:
+      settings = MakeRawKey(kSettingsKey, settings_file, runs, SettingsValueNames(), parts);
+      break;
+    case Made::kWritten:
+      settings = WriteSettingsKey(parts);
+      break;
+  }
+  KeyState folders;
+  switch (MadeOf(data[0] >> 2)) {
+    case Made::kAbsent:
+      break;
+    case Made::kRawFile:
+      folders = MakeRawKey(kGameFoldersKey, folders_file, runs, kFolderValueNames, parts);
+      break;
+    case Made::kWritten:
+      folders = WriteFoldersKey(parts);
+      break;
+  }
 
   const Loaded first = Load();
   CheckLoaded(first, settings, folders, settings_file, folders_file);
@@ -306,11 +376,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // dialog; a damaged settings file is kept beside the fresh one.
     const fixture::Bytes old_bytes =
         settings.present ? fixture::ReadFileBytes(settings_file) : fixture::Bytes();
+    JkResourcePath = first.jk;
+    MotsResourcePath = first.mots;
     StoreContainerSettings();
-    fixture::ResetGlobalState();
     const Loaded second = Load();
     Expect(!second.missing, "the settings key is missing after it was stored");
     Expect(second.jk == first.jk && second.mots == first.mots, "stored paths read back otherwise");
+    // A damaged key starts afresh with the paths alone; a sound one keeps its other values.
+    const bool afresh = settings.present && settings.damaged;
+    Expect(second.colormap == (afresh ? "" : first.colormap), "colormap after storing");
+    Expect(second.recent == (afresh ? std::vector<std::string>() : first.recent),
+           "recent textures after storing");
     const bool folders_damaged = folders.present && folders.damaged;
     Expect(second.problem == (folders_damaged ? DamagedNote(folders_file) : ""),
            "note after storing");
@@ -321,6 +397,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   TRegistryKey::SetStoreFolder("");
-  fixture::ResetGlobalState();
   return 0;
 }

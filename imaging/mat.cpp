@@ -60,6 +60,13 @@ TMAT::~TMAT() {
   }
 }
 
+std::optional<std::uint8_t> TMAT::TransparentIndex() const {
+  if (colour_ || (GetLE32(texture_header_.data() + 8) & 1) == 0) return std::nullopt;
+  const std::uint32_t key = GetLE32(texture_header_.data() + 16);
+  if (key > 0xFF) return std::nullopt;
+  return static_cast<std::uint8_t>(key);
+}
+
 void TMAT::ReadRow(std::uint8_t* row) {
   if (colour_) {
     std::memset(row, colour_index_, info_.width);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "imaging/image_source.h"
 #include "vfs/file.h"
@@ -32,6 +33,9 @@ class TMAT final : public TImageSource {
 
   bool IsColourMat() const { return colour_; }
   std::uint8_t ColourIndex() const { return colour_index_; }
+  // The palette index that the games draw transparent: the first image's colour key, when its
+  // header sets the transparent flag (bit 0 at +8, the key at +16). Never for a colour MAT.
+  std::optional<std::uint8_t> TransparentIndex() const;
 
  protected:
   // Texture: the next width bytes of the file; where the file ends first, the rest of the row is

@@ -1,10 +1,13 @@
 // Saving a decoded texture as a picture, the kind chosen by the file name's extension.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "imaging/texture_picture.h"
 #include "platform/bitmap8.h"
+#include "platform/rgba_image.h"
 
 enum class TPictureKind { kBmp, kJpeg, kPng };
 
@@ -22,10 +25,22 @@ std::optional<TPictureKind> PictureKindOf(const std::string& path);
 std::string ExportFileName(const std::string& texture_name, const std::string& extension);
 
 // Writes the bitmap as an 8-bit BMP file, a JPEG file at quality 30 or an indexed PNG file,
-// replacing an existing file only once the new one is complete.
-void SavePicture(const TBitmap8& bitmap, const std::string& path, TPictureKind kind);
+// replacing an existing file only once the new one is complete. With `transparent_index` the PNG
+// marks that palette entry transparent; BMP and JPEG carry no transparency.
+void SavePicture(const TBitmap8& bitmap, const std::string& path, TPictureKind kind,
+                 std::optional<std::uint8_t> transparent_index = std::nullopt);
+
+// A true-colour picture: a 24-bit BMP, a JPEG of its red, green and blue, or a PNG of them, with
+// its alpha when `with_alpha`. BMP and JPEG keep a transparent pixel's colour.
+void SavePicture(const TRgbaImage& image, const std::string& path, TPictureKind kind,
+                 bool with_alpha);
+
+// A texture's picture, whichever it holds, with its transparency where the kind carries it: the
+// colour key of an 8-bit texture, the alpha of a 16-bit 1555 one.
+void SavePicture(const TTexturePicture& picture, const std::string& path, TPictureKind kind);
 
 // The same, the kind chosen by the extension (.bmp, .jpg, .jpeg, .png). Raises
 // Exception("Not a picture file name: ...") for any other extension: which kind such a name gets is
 // the caller's choice.
 void SavePicture(const TBitmap8& bitmap, const std::string& path);
+void SavePicture(const TTexturePicture& picture, const std::string& path);

@@ -1,13 +1,18 @@
 // The one road from a texture's name to its picture, which the window and every command take: find
-// the file, read its MAT headers, colour it with a palette, decode it into an 8-bit bitmap.
+// the file, read its MAT headers, colour it with a palette, decode it into an 8-bit bitmap, or for
+// a 16-bit texture into a true-colour image.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "imaging/mat.h"
+#include "imaging/material.h"
 #include "imaging/palette.h"
 #include "platform/bitmap8.h"
+#include "platform/rgba_image.h"
 #include "vfs/file.h"
 
 struct TOpenedTexture {
@@ -24,15 +29,50 @@ TOpenedTexture OpenTexture(const std::string& name);
 struct TTexturePicture {
   std::string full_name;  // the name of the file that was opened
   TImageInfo size;
-  std::unique_ptr<TBitmap8> bitmap;
+  std::unique_ptr<TBitmap8> bitmap;  // an 8-bit texture or a colour MAT
+  // A 16-bit texture, in place of the bitmap.
+  std::unique_ptr<TRgbaImage> true_colour;
+  TTextureFormat format = TTextureFormat::kIndexed;
+  // The bitmap's palette index that the games draw transparent, when the texture says so.
+  std::optional<std::uint8_t> transparent_index;
 };
 
-// The texture's picture, coloured with `palette`: from a file already open, or from a name found as
-// OpenTexture finds it. Raises what OpenTexture and the reader raise.
+// The texture's first picture, coloured with `palette`: from a file already open, or from a name
+// found as OpenTexture finds it. An 8-bit texture gives exactly what TMAT reads; a 16-bit one its
+// first cel at full size, in true colour. Raises what OpenTexture and the readers raise.
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette);
 TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette);
 
-// The palette a picture is saved with: DefaultPalette, or with a colormap (a path or a compound
-// name) its palette and then its light table, as the colormap chooser would leave the working
-// palette. False when the colormap cannot be read.
+// A texture read whole: every cel and mip level.
+struct TOpenedMaterial {
+  std::string full_name;  // the name of the file that was opened
+  std::unique_ptr<TMaterial> material;
+};
+
+// Found as OpenTexture finds it, or from a file already open. Raises the lookup's error, the file
+// layer's error or "Not a MAT file".
+TOpenedMaterial OpenMaterial(const std::string& name);
+TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file);
+
+// Which picture of a texture: a cel and one of its mip levels, both counted from 0.
+struct TCelChoice {
+  int cel = 0;
+  int mip = 0;
+};
+
+// The chosen picture, an 8-bit one coloured with `palette`. Raises the reader's message when the
+// cel or level is out of range or cannot be read.
+TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
+                           const TPalette& palette);
+TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette,
+                                   TCelChoice choice);
+
+// The palette a picture gets, in the window and in every command: DefaultPalette for an empty
+// colormap name, or the colormap's (a path or a compound name) palette through the full-light row
+// of its light table, as the colormap chooser would leave the working palette. False, with
+// DefaultPalette in `palette`, when the colormap cannot be read.
 bool ExportPalette(const std::string& colormap, TPalette& palette);
+
+// Why a colormap that ExportPalette could not read is unreadable: the error of opening it
+// ("File not found: misc\cmp\x.cmp", "File access denied", ...), or "Cannot read the colormap".
+std::string ColormapProblem(const std::string& colormap);

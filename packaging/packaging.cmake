@@ -1,12 +1,16 @@
-# Installing and packaging: `cmake --install build` puts both programs, the help page, the icon and
-# the desktop entry in place; `cpack --config build/CPackConfig.cmake` (from the build folder's
-# parent) builds a .deb for Debian 12.
+# Installing and packaging: `cmake --install build` puts both programs, the help page, the icon, the
+# desktop entry and the texture's MIME type in place; scripts/package.sh builds a .deb for Debian 12
+# (`cpack` in the build folder, with file and dpkg-dev installed).
 include(GNUInstallDirs)
 
 install(TARGETS tallowmere-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tallowmere)
   install(TARGETS tallowmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/tallowmere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The texture type that the desktop entry declares; Debian's triggers update the MIME and desktop
+  # databases when the package is installed.
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/mat_mime_type.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+          RENAME tallowmere.xml)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/tallowmere.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()

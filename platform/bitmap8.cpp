@@ -1,5 +1,6 @@
 #include "platform/bitmap8.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/byte_order.h"
@@ -35,6 +36,11 @@ void TBitmap8::LoadFromBmpImage(std::vector<std::uint8_t> image) {
   width_ = width;
   height_ = height;
   row_size_ = row_size;
+}
+
+void TBitmap8::SetColourTable(std::span<const std::uint8_t, kColourTableSize> table) {
+  if (image_.empty()) return;
+  std::copy(table.begin(), table.end(), image_.begin() + kFileHeaderSize + kInfoHeaderSize);
 }
 
 const std::uint8_t* TBitmap8::ScanLine(int y) const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class TBitmap8 {
   const std::uint8_t* ColourTable() const {
     return image_.data() + kFileHeaderSize + kInfoHeaderSize;
   }
+
+  // Colours the same pixels anew: `table` in the colour table's form (blue, green, red, 0). Does
+  // nothing to an empty bitmap.
+  void SetColourTable(std::span<const std::uint8_t, kColourTableSize> table);
 
   // The BMP file as saving writes it.
   const std::vector<std::uint8_t>& BmpFileBytes() const { return image_; }

@@ -1,10 +1,16 @@
-// Writes the sample textures of samples/: a brick wall, a torch flame of odd width and a colour
-// MAT. Usage: make_samples FOLDER
+// Writes the sample textures of samples/: a brick wall, a torch flame of odd width, a fire of eight
+// cels that plays as an animated sprite (cut out, with a second mip level) and a colour MAT; and a
+// colormap that shows them at dusk. Usage: make_samples FOLDER
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "imaging/colormap.h"
+#include "imaging/palette.h"
+#include "platform/byte_order.h"
 #include "testing/fixtures.h"
 
 namespace {
@@ -38,12 +44,15 @@ std::vector<std::uint8_t> Bricks(int width, int height) {
   return pixels;
 }
 
-std::vector<std::uint8_t> Flame(int width, int height) {
+// `frame` of `frames` sways the flame from side to side and makes it flicker.
+std::vector<std::uint8_t> Flame(int width, int height, int frame = 0, int frames = 1) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 255);
-  const double centre = (width - 1) / 2.0;
+  const double phase = 2 * 3.14159265358979 * frame / frames;
   for (int y = 0; y < height; ++y) {
     const double t = static_cast<double>(y) / (height - 1);  // 0 at the tip, 1 at the base
-    const double half_width = centre * (0.15 + 0.85 * t * (1.4 - t));
+    const double centre = (width - 1) / 2.0 + (frames > 1 ? 3.0 * (1 - t) * std::sin(phase) : 0);
+    const double flicker = frames > 1 ? 0.9 + 0.1 * std::cos(2 * phase + 3 * t) : 1.0;
+    const double half_width = (width - 1) / 2.0 * flicker * (0.15 + 0.85 * t * (1.4 - t));
     for (int x = 0; x < width; ++x) {
       const double d = (x - centre) / (half_width + 0.5);
       if (d * d > 1.0) {
@@ -58,6 +67,46 @@ std::vector<std::uint8_t> Flame(int width, int height) {
   return pixels;
 }
 
+// A colormap without a blend table: the built-in palette dimmed and turned blue, and light tables
+// that leave every index as it is.
+std::vector<std::uint8_t> DuskColormap() {
+  constexpr std::size_t kLightTables = 64;
+  std::vector<std::uint8_t> cmp(kColormapPaletteOffset + 768 + kLightTables * 256, 0);
+  cmp[0] = 'C', cmp[1] = 'M', cmp[2] = 'P', cmp[3] = ' ';
+  PutLE32(cmp.data() + 4, 0x1E);
+  for (int i = 0; i < 256; ++i) {
+    const std::uint8_t* rgb = DefaultPalette.data() + 3 * i;
+    std::uint8_t* out = cmp.data() + kColormapPaletteOffset + 3 * i;
+    out[0] = static_cast<std::uint8_t>(rgb[0] * 5 / 10);
+    out[1] = static_cast<std::uint8_t>(rgb[1] * 6 / 10);
+    out[2] = static_cast<std::uint8_t>(std::min(255, rgb[2] * 8 / 10 + 60));
+  }
+  for (std::size_t row = 0; row < kLightTables; ++row) {
+    for (int i = 0; i < 256; ++i) {
+      cmp[kColormapPaletteOffset + 768 + row * 256 + static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(i);
+    }
+  }
+  return cmp;
+}
+
+// The fire's cels: each a flame with its transparent surround, and its half-size mip level.
+fixture::MatParts Fire(int width, int height, int frames) {
+  constexpr std::uint8_t kTransparent = 200;
+  fixture::MatParts parts;
+  for (int frame = 0; frame < frames; ++frame) {
+    const std::vector<std::uint8_t> full = Flame(width, height, frame, frames);
+    std::vector<std::uint8_t> pixels = full;
+    for (int y = 0; y < height; y += 2) {
+      for (int x = 0; x < width; x += 2)
+        pixels.push_back(full[static_cast<std::size_t>(y) * width + x]);
+    }
+    parts.textures.push_back({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                              2, true, kTransparent, pixels});
+  }
+  return parts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +117,8 @@ int main(int argc, char** argv) {
   const std::string folder = std::string(argv[1]) + "/";
   fixture::WriteFileBytes(folder + "bricks.mat", fixture::TextureMat(64, 64, Bricks(64, 64)));
   fixture::WriteFileBytes(folder + "flame.mat", fixture::TextureMat(37, 48, Flame(37, 48)));
+  fixture::WriteFileBytes(folder + "fire.mat", fixture::Material(Fire(32, 64, 8)));
   fixture::WriteFileBytes(folder + "blue.mat", fixture::ColourMat(31));
+  fixture::WriteFileBytes(folder + "dusk.cmp", DuskColormap());
   return 0;
 }

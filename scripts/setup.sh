@@ -10,12 +10,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   fonts-dejavu-core
 )
-# Extra groups: "fuzz" for the sanitizer and fuzzing builds, "bench" for the comparison scripts.
+# Extra groups: "fuzz" for the sanitizer and fuzzing builds, "bench" for the comparison scripts,
+# "package" for making the Debian package (CPack's DEB generator runs file and dpkg-shlibdeps).
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
     bench) packages+=(imagemagick xvfb) ;;
-    *) echo "setup.sh: unknown package group '$extra' (known: fuzz, bench)" >&2; exit 2 ;;
+    package) packages+=(file dpkg-dev) ;;
+    *) echo "setup.sh: unknown package group '$extra' (known: fuzz, bench, package)" >&2; exit 2 ;;
   esac
 done
 

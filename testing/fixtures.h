@@ -2,9 +2,11 @@
 // their own fixtures in code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +27,99 @@ Bytes PatternMat(std::uint32_t width, std::uint32_t height);
 
 // A colour MAT: one record whose colour index lands at file offset 80.
 Bytes ColourMat(std::uint8_t colour_index);
+
+// One texture block of a MAT made by Material.
+struct MatTexture {
+  std::uint32_t width = 0;  // of level 0
+  std::uint32_t height = 0;
+  std::uint32_t mip_count = 1;  // written as given
+  bool transparent = false;
+  std::uint32_t colour_key = 0;
+  Bytes pixels;  // every level back to back, written as given
+};
+
+// The header's colour masks: bits, shifts and losses of red, green and blue, then alpha's.
+using MatMasks = std::array<std::uint32_t, 12>;
+inline constexpr MatMasks kMasks565 = {5, 6, 5, 11, 5, 0, 3, 2, 3, 0, 0, 0};
+inline constexpr MatMasks kMasks1555 = {5, 5, 5, 10, 5, 0, 3, 3, 3, 1, 15, 7};
+// A layout some writers state: red at 11, alpha in bit 0.
+inline constexpr MatMasks kMasks5551 = {5, 5, 5, 11, 6, 1, 3, 3, 3, 1, 0, 7};
+
+// A whole MAT: header, one 40-byte texture record per cel (a 24-byte colour record in a colour
+// MAT), the texture blocks, then `palette`. Counts are those of the lists unless given.
+struct MatParts {
+  std::uint32_t type = 2;  // 0 colour, 2 texture; bit 0 announces a palette
+  std::uint32_t bits = 8;
+  MatMasks masks{};
+  std::vector<MatTexture> textures;
+  // The texture each cel shows (a colour MAT: its colour index); empty: cel i shows texture i.
+  std::vector<std::int32_t> cels;
+  std::optional<std::int32_t> record_count;
+  std::optional<std::int32_t> texture_count;
+  Bytes palette;
+};
+Bytes Material(const MatParts& parts);
+
+// The pixel byte (8 bits) or word (16 bits) at (x, y) of a mip level in PatternTexture: different
+// for every texture, level and place.
+std::uint16_t PatternPixel(int seed, std::uint32_t level, std::uint32_t x, std::uint32_t y);
+// A texture whose every level holds PatternPixel values, `bits` 8 or 16 (words little-endian).
+MatTexture PatternTexture(int seed, std::uint32_t width, std::uint32_t height,
+                          std::uint32_t mip_count = 1, std::uint32_t bits = 8);
+
+// A PNG written by libpng. `samples` holds width × height × channels values, rows top first, in
+// the colour type's order (grey; grey, alpha; red, green, blue; palette index; red, green, blue,
+// alpha), each below 2^bit_depth.
+struct PngPicture {
+  int width = 0;
+  int height = 0;
+  int colour_type = 2;  // PNG's numbers: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+  int bit_depth = 8;
+  std::vector<std::uint16_t> samples{};
+  Bytes palette{};                   // red, green, blue of each entry (colour type 3)
+  Bytes palette_alpha{};             // tRNS of a palette picture: the alpha of the first entries
+  std::vector<std::uint16_t> key{};  // tRNS of a grey (1 value) or RGB (3 values) picture
+  bool interlaced = false;
+};
+Bytes Png(const PngPicture& picture);
+
+// A BMP file written field by field. `rows` are the pixel bytes of each row as the picture shows
+// them, top first, without padding; the writer pads them to four bytes and stores them bottom
+// first, or top first for a negative height.
+struct BmpPicture {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t bits = 24;
+  std::uint32_t header_size = 40;  // 12 (OS/2), 40, 52, 56, 108 or 124
+  std::uint32_t compression = 0;
+  Bytes colour_table{};  // as stored: blue, green, red and a zero byte (no zero with 12 bytes)
+  std::uint32_t colours_used = 0;
+  // Red, green, blue (and alpha) masks: inside headers of 52 bytes and more, else after the
+  // header when there are any.
+  std::vector<std::uint32_t> masks{};
+  Bytes rows{};
+};
+Bytes Bmp(const BmpPicture& picture);
+
+// A colormap file of 64 light tables: `palette` at 64, and light table 63 (full light) `light`;
+// the other tables are the identity.
+Bytes Colormap(std::span<const std::uint8_t, 768> palette,
+               std::span<const std::uint8_t, 256> light);
+
+// A texture MAT taken apart field by field, as the layout places them, for checking what a writer
+// wrote: the header's 18 words after the magic, each record's 10 words, each texture block's
+// header words and the bytes of each of its mip levels. Raises std::runtime_error for bytes that
+// do not hold what their counts say.
+struct MatFields {
+  std::vector<std::uint32_t> header;  // version, type, record count, texture count, mode, bits, ...
+  std::vector<std::vector<std::uint32_t>> records;
+  struct Block {
+    std::uint32_t width, height, transparent, unused, colour_key, mips;
+    std::vector<Bytes> levels;
+  };
+  std::vector<Block> blocks;
+};
+MatFields ReadMatFields(std::span<const std::uint8_t> mat);
 
 // The bytes of a text, for file contents in tests.
 Bytes BytesOf(std::string_view text);
@@ -75,6 +170,10 @@ class TempDir {
 };
 
 Bytes ReadFileBytes(const std::string& path);
+
+// The colour table of an 8-bit BMP file as 256 entries of red, green, blue (zeros where the file
+// ends early).
+std::array<std::uint8_t, 768> BmpPalette(const std::string& path);
 
 // The message of the error that `action` raises (of the general error type), or "(no error)".
 std::string ErrorMessage(const std::function<void()>& action);

@@ -22,6 +22,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App app{"Tallowmere command-line companion: game textures, containers and sprites.",
                "tallowmere-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "tallowmere-cli " TALLOWMERE_VERSION_TEXT);
   CliContext context{out, err};
   AddInfoCommand(app, context);
   AddExportCommand(app, context);
@@ -32,9 +33,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddFindCommand(app, context);
   AddSettingsCommand(app, context);
   AddConvertCommand(app, context);
+  AddImportCommand(app, context);
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << '\n';
+    return 0;
   } catch (const CLI::CallForHelp&) {
     out << (app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help());
     return 0;

@@ -32,3 +32,4 @@ void AddSpriteCommand(CLI::App& app, CliContext& context);
 void AddFindCommand(CLI::App& app, CliContext& context);
 void AddSettingsCommand(CLI::App& app, CliContext& context);
 void AddConvertCommand(CLI::App& app, CliContext& context);
+void AddImportCommand(CLI::App& app, CliContext& context);

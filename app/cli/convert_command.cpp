@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/cli/colormap_option.h"
 #include "app/cli/commands.h"
 #include "app/cli/output_paths.h"
+#include "app/cli/warning_collector.h"
 #include "imaging/picture_export.h"
 #include "imaging/texture_picture.h"
 #include "platform/ascii_case.h"
@@ -36,8 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 struct ConvertOptions {
   std::string format = "png";
+  bool all_cels = false;
   std::string mask = "*";
-  std::string colormap;
   unsigned jobs = 0;  // 0: one per processor
   std::string source;
   std::string out;
@@ -50,7 +52,9 @@ struct Job {
   std::int32_t offset = 0;
   std::int32_t size = 0;
   fs::path target;
-  std::string error;  // why it was not converted; empty when it was
+  std::string error;                    // why it was not converted; empty when it was
+  std::vector<std::string> cel_errors;  // with every cel: the cels that could not be converted
+  std::vector<std::string> warnings;
 };
 
 std::string Utf8(const fs::path& path) {
@@ -135,15 +139,57 @@ void MakeFolders(std::vector<Job>& jobs) {
   }
 }
 
-// The picture's kind follows the target's extension, which is the chosen format's.
-void Convert(const Job& job, const std::string& container, const TPalette& palette) {
-  std::unique_ptr<TFile> file;
-  if (container.empty()) {
-    file = std::make_unique<TDiskFile>(job.disk_path);
-  } else {
-    file = std::make_unique<TSubFile>(container, job.name, job.offset, job.size);
+std::unique_ptr<TFile> OpenJobFile(const Job& job, const std::string& container) {
+  if (container.empty()) return std::make_unique<TDiskFile>(job.disk_path);
+  return std::make_unique<TSubFile>(container, job.name, job.offset, job.size);
+}
+
+// STEM_K.EXT beside STEM.EXT.
+fs::path CelTarget(const fs::path& target, int cel) {
+  fs::path name = target.stem();
+  name += "_" + std::to_string(cel);
+  name += target.extension();
+  return fs::path(target).replace_filename(name);
+}
+
+std::string CelRange(int first, int last) {
+  if (first == last) return "cel " + std::to_string(first);
+  return "cels " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// Every cel that can be read; the others are reported in runs of cels that share one message.
+void ConvertCels(Job& job, const TOpenedMaterial& texture, const TPalette& palette) {
+  const TMaterial& material = *texture.material;
+  if (material.CelCount() == 0) job.cel_errors.push_back(material.CelProblem(0));
+  int run = -1;  // the first cel of the run of failures being gathered
+  std::string problem;
+  const auto end_run = [&](int last) {
+    if (run >= 0) job.cel_errors.push_back(CelRange(run, last) + ": " + problem);
+    run = -1;
+  };
+  for (int cel = 0; cel < material.CelsInFile(); ++cel) {
+    std::string cel_problem = material.CelProblem(cel);
+    if (cel_problem.empty()) {
+      end_run(cel - 1);
+      SavePicture(CelPicture(texture, {cel, 0}, palette), Utf8(CelTarget(job.target, cel)));
+    } else if (run < 0 || cel_problem != problem) {
+      end_run(cel - 1);
+      run = cel;
+      problem = std::move(cel_problem);
+    }
   }
-  SavePicture(*ReadTexturePicture(std::move(file), palette).bitmap, Utf8(job.target));
+  end_run(material.CelsInFile() - 1);
+  if (material.CelsInFile() < material.CelCount()) {
+    run = material.CelsInFile();
+    problem = material.CelProblem(run);
+    end_run(material.CelCount() - 1);
+  }
+}
+
+// The picture's kind follows the target's extension, which is the chosen format's.
+void Convert(Job& job, const std::string& container, const TPalette& palette, bool all_cels) {
+  if (all_cels) return ConvertCels(job, ReadMaterial(OpenJobFile(job, container)), palette);
+  SavePicture(ReadTexturePicture(OpenJobFile(job, container), palette), Utf8(job.target));
 }
 
 std::string Duration(double seconds) {
@@ -168,7 +214,7 @@ void DrawProgress(std::ostream& err, std::size_t done, std::size_t total, Clock:
 
 // Converts every job without an error yet, on `workers` threads; records each failure in its job.
 void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalette& palette,
-             unsigned workers, std::ostream& err, bool progress) {
+             bool all_cels, unsigned workers, std::ostream& err, bool progress) {
   std::vector<Job*> todo;
   for (Job& job : jobs) {
     if (job.error.empty()) todo.push_back(&job);
@@ -180,9 +226,11 @@ void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalett
   const auto work = [&] {
     for (std::size_t i; (i = next++) < todo.size();) {
       try {
-        Convert(*todo[i], container, palette);
+        Convert(*todo[i], container, palette, all_cels);
+        todo[i]->warnings = TWarningCollector::Take();
       } catch (const std::exception& e) {  // the file layer's, the encoders' and memory's errors
         todo[i]->error = ErrorText(e);
+        TWarningCollector::Take();
       }
       if (++done == todo.size()) {
         std::lock_guard lock(mutex);
@@ -205,11 +253,11 @@ void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalett
   if (progress) err << "\r\x1b[K" << std::flush;
 }
 
-void RunConvert(const ConvertOptions& options, CliContext& context) {
+void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
+                CliContext& context) {
   const Clock::time_point start = Clock::now();
   TPalette palette;
-  if (!ExportPalette(options.colormap, palette))
-    return context.Fail(options.colormap, "Cannot read the colormap");
+  if (!CommandPalette(colormap, context, palette)) return;
   TWildCardMask mask;
   mask.SetMask(options.mask);
 
@@ -234,13 +282,19 @@ void RunConvert(const ConvertOptions& options, CliContext& context) {
   MakeFolders(jobs);
   const unsigned workers =
       options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  RunJobs(jobs, container_path, palette, workers, context.err, StderrIsTerminal(context.err));
+  {
+    const TWarningCollector warnings;
+    RunJobs(jobs, container_path, palette, options.all_cels, workers, context.err,
+            StderrIsTerminal(context.err));
+  }
 
   std::size_t failed = 0;
   for (const Job& job : jobs) {
-    if (job.error.empty()) continue;
-    context.Fail(job.name, job.error);
-    ++failed;
+    for (const std::string& warning : job.warnings)
+      context.err << job.name << ": Warning: " << warning << '\n';
+    if (!job.error.empty()) context.Fail(job.name, job.error);
+    for (const std::string& error : job.cel_errors) context.Fail(job.name, error);
+    if (!job.error.empty() || !job.cel_errors.empty()) ++failed;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   char elapsed[32];
@@ -259,11 +313,11 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<ConvertOptions>();
   command->add_option("--format", options->format, "png (the default), bmp or jpg")
       ->check(CLI::IsMember({"png", "bmp", "jpg"}));
+  command->add_flag("--all-cels", options->all_cels,
+                    "Every cel of each texture, as STEM_0.EXT, STEM_1.EXT, ... (else the first)");
   command->add_option("--mask", options->mask,
                       "Only textures whose file names match, e.g. \"wall*;*door*\"");
-  command->add_option(
-      "--colormap", options->colormap,
-      "Colour the pictures with a colormap's palette and light table, as export does");
+  auto colormap = AddColormapOption(*command, "the pictures");
   command
       ->add_option("--jobs", options->jobs,
                    "Textures converted at once (default: one per processor)")
@@ -274,5 +328,5 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
       ->add_option("OUTDIR", options->out,
                    "Folder to write the pictures into, under their own paths")
       ->required();
-  command->callback([&context, options] { RunConvert(*options, context); });
+  command->callback([&context, options, colormap] { RunConvert(*options, *colormap, context); });
 }

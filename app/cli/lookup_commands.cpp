@@ -7,6 +7,7 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
+#include "app/settings/colormap_setting.h"
 #include "app/settings/container_settings.h"
 #include "platform/errors.h"
 #include "platform/qt/registry_key.h"
@@ -34,8 +35,8 @@ void AddFindCommand(CLI::App& app, CliContext& context) {
 }
 
 void AddSettingsCommand(CLI::App& app, CliContext& context) {
-  auto* command =
-      app.add_subcommand("settings", "Show where the settings live and the container paths");
+  auto* command = app.add_subcommand(
+      "settings", "Show where the settings live, the container paths and the colormap");
   command->callback([&context] {
     LoadContainerSettingsAtStart();
     const auto describe = [&](const char* what, const char* key) {
@@ -48,6 +49,8 @@ void AddSettingsCommand(CLI::App& app, CliContext& context) {
     describe("game folders", kGameFoldersKey);
     context.out << "JK container: " << JkResourcePath << '\n';
     context.out << "MotS container: " << MotsResourcePath << '\n';
+    const std::string colormap = LoadColormapSetting();
+    context.out << "colormap: " << (colormap.empty() ? "built-in palette" : colormap) << '\n';
     if (!ContainerSettingsProblem().empty()) context.err << ContainerSettingsProblem() << '\n';
   });
 }

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/colormap_option.h"
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
 #include "app/cli/json.h"
+#include "app/cli/warning_collector.h"
 #include "imaging/mat.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
@@ -23,10 +25,46 @@ std::string CheckPictureName(const std::string& name) {
   return "OUT must end in .bmp, .jpg, .jpeg or .png";
 }
 
+// A texture that is its first picture and nothing more (one cel of one opaque 8-bit level, or a
+// colour MAT of one cel) keeps the line it always had; every other says what more it holds.
+bool OnlyTheFirstPicture(const TMaterial& material, const TImageInfo& size) {
+  if (material.CelsInFile() > 1) return false;
+  if (material.IsColourMat()) return material.CelsInFile() == 1;
+  if (material.CelsInFile() != 1 || material.Bits() != 8 || material.Textures().size() != 1)
+    return false;
+  const TMatTexture& texture = material.Textures()[0];
+  return texture.width == size.width && texture.height == size.height && texture.mip_count == 1 &&
+         !texture.transparent;
+}
+
+// The cels the file holds, their pixel depth and every texture block.
+std::string JsonTextures(const TMaterial& material) {
+  std::string text = ", \"bits\": " + std::to_string(material.Bits()) +
+                     ", \"cels\": " + std::to_string(material.CelsInFile()) + ", \"textures\": [";
+  const char* separator = "";
+  for (const TMatTexture& texture : material.Textures()) {
+    text += separator;
+    text += "{\"width\": " + std::to_string(texture.width) +
+            ", \"height\": " + std::to_string(texture.height) +
+            ", \"mips\": " + std::to_string(texture.mip_count) +
+            ", \"transparent\": " + (texture.transparent ? "true" : "false") + "}";
+    separator = ", ";
+  }
+  return text + "]";
+}
+
+std::string TextExtras(const TMaterial& material) {
+  std::string text;
+  if (material.CelsInFile() > 1) text += ", " + std::to_string(material.CelsInFile()) + " cels";
+  if (material.Bits() == 16) text += ", 16-bit";
+  return text;
+}
+
 }  // namespace
 
 void AddInfoCommand(CLI::App& app, CliContext& context) {
-  auto* command = app.add_subcommand("info", "Show each texture's name, kind and size in pixels");
+  auto* command = app.add_subcommand(
+      "info", "Show each texture's name, kind and size in pixels, its cels and its pixel depth");
   auto names = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   command->add_flag("--json", *json, "One JSON object per line");
@@ -39,17 +77,21 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
     for (const std::string& name : *names) {
       try {
         const auto [full_name, mat] = OpenTexture(name);
+        const TOpenedMaterial whole = OpenMaterial(name);
         const char* kind = mat->IsColourMat() ? "colour" : "texture";
         const TImageInfo& size = mat->Info();
         if (*json) {
           context.out << "{\"name\": " << JsonString(full_name) << ", \"kind\": \"" << kind
                       << "\", \"width\": " << size.width << ", \"height\": " << size.height
                       << ", \"jku_width\": \"" << JkuText(PixelsToBaseJku(size.width))
-                      << "\", \"jku_height\": \"" << JkuText(PixelsToBaseJku(size.height))
-                      << "\"}\n";
+                      << "\", \"jku_height\": \"" << JkuText(PixelsToBaseJku(size.height)) << "\""
+                      << (OnlyTheFirstPicture(*whole.material, size)
+                              ? ""
+                              : JsonTextures(*whole.material))
+                      << "}\n";
         } else {
           context.out << full_name << ": " << kind << ", " << size.width << " x " << size.height
-                      << " pixels\n";
+                      << " pixels" << TextExtras(*whole.material) << "\n";
         }
       } catch (const Exception& e) {
         context.Fail(name, e.what());
@@ -64,31 +106,36 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       "Save a texture as a picture, as the window's \"Save MAT as\" does (by OUT's extension)");
   auto name = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
-  auto colormap = std::make_shared<std::string>();
+  auto choice = std::make_shared<TCelChoice>();
   auto paths = AddContainerPathOptions(*command);
-  command->add_option(
-      "--colormap", *colormap,
-      "Colour the picture with a colormap's palette and light table, as the colormap "
-      "chooser would (a path or container>inner\\path)");
+  auto colormap = AddColormapOption(*command, "the picture");
+  CLI::Option* cel =
+      command->add_option("--cel", choice->cel, "The cel (animation frame) to save, from 0");
+  CLI::Option* mip =
+      command->add_option("--mip", choice->mip, "The mip level to save, from 0 (full size)");
   command
       ->add_option("NAME", *name, "MAT file: a path, or a bare name found as the window finds it")
       ->required();
   command->add_option("OUT", *out, "Picture to write (.bmp, .jpg, .jpeg or .png)")
       ->required()
       ->check(CheckPictureName, "picture name");
-  command->callback([&context, name, out, colormap, paths] {
+  command->callback([&context, name, out, colormap, choice, cel, mip, paths] {
     UseContainerPaths(*paths, context);
     TPalette palette;
-    if (!ExportPalette(*colormap, palette))
-      return context.Fail(*colormap, "Cannot read the colormap");
+    if (!CommandPalette(*colormap, context, palette)) return;
+    const TWarningCollector warnings;
     TTexturePicture picture;
     try {
-      picture = OpenTexturePicture(*name, palette);
+      const bool chosen = cel->count() > 0 || mip->count() > 0;
+      picture =
+          chosen ? OpenTexturePicture(*name, palette, *choice) : OpenTexturePicture(*name, palette);
     } catch (const Exception& e) {
       return context.Fail(*name, e.what());
     }
+    for (const std::string& warning : TWarningCollector::Take())
+      context.err << *name << ": Warning: " << warning << '\n';
     try {
-      SavePicture(*picture.bitmap, *out);
+      SavePicture(picture, *out);
     } catch (const Exception& e) {
       context.Fail(*out, e.what());
     }

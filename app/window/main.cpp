@@ -1,15 +1,21 @@
-// The desktop program. It takes no command-line arguments of its own.
+// The desktop program. `tallowmere PATH` opens that texture at start; --version and --help are
+// answered without a window.
 #include <QApplication>
+#include <cstdio>
 
 #include "app/window/start_up.h"
 
 int main(int argc, char** argv) {
+  if (const auto answer = CommandLineAnswer(argc, argv)) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
   InitialiseUnits();
   int result = 0;
   {
     QApplication application(argc, argv);
     InitialiseApplication();
-    TForms forms = CreateForms();
+    TForms forms = CreateForms(StartFile(QCoreApplication::arguments()));
     forms.Form1->show();
     result = QApplication::exec();
   }

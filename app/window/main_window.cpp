@@ -1,23 +1,36 @@
 #include "app/window/main_window.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QUrl>
 
+#include "app/settings/colormap_setting.h"
 #include "app/window/help_page.h"
 #include "app/window/standing_figure.h"
 #include "imaging/colormap.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
 #include "imaging/texture_picture.h"
+#include "messages/message_report.h"
+#include "platform/errors.h"
+#include "platform/native_file.h"
 #include "platform/qt/guarded_call.h"
 #include "platform/qt/message_dialogs.h"
 #include "platform/qt/modal_seam.h"
 #include "sprite/sprite_sizing.h"
 #include "sprite/thing_template.h"
+#include "vfs/compound_name.h"
+#include "vfs/container_cache.h"
+#include "vfs/game_file_lookup.h"
 
 const char* const kAboutText =
-    "                        Tallowmere version 1.00 Beta\r\n"
+    "                        Tallowmere version " TALLOWMERE_VERSION_TEXT
+    "\r\n"
     "\r\n"
     "Sprite files and thing templates from Jedi Knight and Mysteries of the Sith textures.\r\n"
     "\r\n"
@@ -64,7 +77,37 @@ void Name(QObject& object, const char* name) {
   object.setObjectName(name);
 }
 
+// A recent texture is there when its file is, or its container holds it.
+bool RecentFileExists(const std::string& name) {
+  if (native_file::FileExists(name)) return true;
+  const std::size_t separator = name.find(kCompoundSeparator);
+  if (separator == std::string::npos) return false;
+  const std::string container = name.substr(0, separator);
+  return native_file::FileExists(container) &&
+         ContainerHasFile(container, name.substr(separator + 1));
+}
+
+// A label that the program writes, "n/a" until it does.
+void SetUpValueLabel(QLabel& label, const char* name, int left, int top, int width) {
+  Name(label, name);
+  label.setText("n/a");
+  label.setGeometry(left, top, width, 16);
+}
+
 }  // namespace
+
+std::string DroppedMatFile(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile() && url.toLocalFile().endsWith(".mat", Qt::CaseInsensitive)) {
+      return S(url.toLocalFile());
+    }
+  }
+  return {};
+}
+
+std::string RecentFileMissingMessage(const std::string& name) {
+  return name + " is not there any more; it is removed from the recent textures.";
+}
 
 TForm1::TForm1()
     : Panel1(this),
@@ -94,12 +137,21 @@ TForm1::TForm1()
       Image2(&GroupBox3),
       GroupBox4(&Panel1),
       RichEdit1(&GroupBox4),
+      GroupBox5(&Panel1),
+      Label15(&GroupBox5),
+      Label16(&GroupBox5),
+      Label17(&GroupBox5),
+      SpinEdit1(&GroupBox5),
+      CheckBox1(&GroupBox5),
+      Timer1(this),
       StatusBar1(this),
       StatusBar1Text(&StatusBar1),
+      StatusBar1Colormap(&StatusBar1),
       MainMenu1(this),
       GetFileOpen(this) {
   setObjectName("Form1");
   setWindowTitle("Tallowmere");
+  setAcceptDrops(true);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   resize(kClientWidth, kClientHeight);
@@ -112,10 +164,13 @@ TForm1::TForm1()
   CreateSpriteSizePanel();
   CreateImageGroup();
   CreateTemplateGroup();
+  CreateCelGroup();
   CreateStatusBar();
   CreateDialogs();
   ConnectHandlers();
   FormCreate();
+  colormap_ = LoadColormapSetting();
+  UpdatePictureColours();
 }
 
 // The groups hold the members' children; the captions go first, then the members in reverse order.
@@ -137,6 +192,10 @@ void TForm1::CreateMenus() {
   item(JPG1, "JPG1", "JPG");
   item(Save1, "Save1", "Save Sprite as");
   item(Exit1, "Exit1", "E&xit");
+  View1.setTitle("&View");
+  Name(View1, "View1");
+  item(Colormap1, "Colormap1", "Colormap...");
+  item(BuiltinPalette1, "BuiltinPalette1", "Built-in Palette");
   Help1.setTitle("&Help");
   Name(Help1, "Help1");
   item(Contents1, "Contents1", "Contents");
@@ -152,9 +211,18 @@ void TForm1::CreateMenus() {
   Save1.setEnabled(false);
   File1.addSeparator();
   File1.addAction(&Exit1);
+  RecentSeparator1.setSeparator(true);
+  for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
+    RecentFile1[i].setObjectName(QString("RecentFile%1").arg(i + 1));
+  }
+  recent_files_ = LoadRecentFiles();
+  UpdateRecentMenu();
   Help1.addAction(&Contents1);
   Help1.addAction(&About1);
+  View1.addAction(&Colormap1);
+  View1.addAction(&BuiltinPalette1);
   MainMenu1.addMenu(&File1);
+  MainMenu1.addMenu(&View1);
   MainMenu1.addMenu(&Help1);
 }
 
@@ -175,20 +243,12 @@ void TForm1::CreateMatInfoGroup() {
   AddCaption(GroupBox1, "Size in JKU:", 8, 76, 84);
   AddCaption(GroupBox1, "Width:", 96, 76, 42);
   AddCaption(GroupBox1, "Height:", 196, 76, 46);
-  struct Value {
-    QLabel& label;
-    const char* name;
-    int left, top, width;
-  };
   // The name label keeps the full path, however long; the group does not grow, it clips.
-  for (const Value& value :
-       {Value{Label14, "Label14", 40, 24, 265}, Value{Label10, "Label10", 140, 50, 52},
-        Value{Label12, "Label12", 245, 50, 60}, Value{Label4, "Label4", 140, 76, 52},
-        Value{Label5, "Label5", 245, 76, 60}}) {
-    Name(value.label, value.name);
-    value.label.setText("n/a");
-    value.label.setGeometry(value.left, value.top, value.width, 16);
-  }
+  SetUpValueLabel(Label14, "Label14", 40, 24, 265);
+  SetUpValueLabel(Label10, "Label10", 140, 50, 52);
+  SetUpValueLabel(Label12, "Label12", 245, 50, 60);
+  SetUpValueLabel(Label4, "Label4", 140, 76, 52);
+  SetUpValueLabel(Label5, "Label5", 245, 76, 60);
 }
 
 void TForm1::CreateSpriteGroup() {
@@ -205,6 +265,8 @@ void TForm1::CreateSpriteGroup() {
     box.setText(edit.text);
     box.setToolTip(edit.hint);
     box.setGeometry(edit.left, edit.top, edit.width, 22);
+    // The boxes take dropped text; a MAT file dropped on them opens as on the rest of the window.
+    box.installEventFilter(this);
   }
 }
 
@@ -275,6 +337,30 @@ void TForm1::CreateTemplateGroup() {
                 keep.color(QPalette::Active, QPalette::HighlightedText));
   RichEdit1.setPalette(keep);
   RichEdit1.setEnabled(false);
+  RichEdit1.viewport()->installEventFilter(this);
+}
+
+void TForm1::CreateCelGroup() {
+  Name(GroupBox5, "GroupBox5");
+  GroupBox5.setTitle("Cels");
+  GroupBox5.setGeometry(8, 480, 697, 49);
+  AddCaption(GroupBox5, "Cels:", 8, 22, 34);
+  AddCaption(GroupBox5, "Format:", 96, 22, 48);
+  AddCaption(GroupBox5, "Mip levels:", 272, 22, 66);
+  AddCaption(GroupBox5, "Cel:", 420, 22, 28);
+  SetUpValueLabel(Label15, "Label15", 44, 22, 48);
+  SetUpValueLabel(Label16, "Label16", 146, 22, 120);
+  SetUpValueLabel(Label17, "Label17", 340, 22, 48);
+  Name(SpinEdit1, "SpinEdit1");
+  SpinEdit1.setGeometry(450, 19, 64, 22);
+  SpinEdit1.setRange(0, 0);
+  SpinEdit1.setEnabled(false);
+  Name(CheckBox1, "CheckBox1");
+  CheckBox1.setText("Animate");
+  CheckBox1.setGeometry(530, 19, 100, 22);
+  CheckBox1.setEnabled(false);
+  Name(Timer1, "Timer1");
+  Timer1.setInterval(kCelInterval);
 }
 
 void TForm1::CreateStatusBar() {
@@ -285,6 +371,8 @@ void TForm1::CreateStatusBar() {
   Name(StatusBar1Text, "StatusBar1Text");
   // A permanent text: a menu's status tips would wipe a temporary message.
   StatusBar1.addWidget(&StatusBar1Text, 1);
+  Name(StatusBar1Colormap, "StatusBar1Colormap");
+  StatusBar1.addPermanentWidget(&StatusBar1Colormap);
 }
 
 void TForm1::CreateDialogs() {
@@ -303,8 +391,19 @@ void TForm1::ConnectHandlers() {
   connect(&Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
   connect(&Contents1, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
   connect(&About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
+  connect(&Colormap1, &QAction::triggered, this, Guarded([this] { Colormap1Click(); }));
+  connect(&BuiltinPalette1, &QAction::triggered, this, Guarded([this] { BuiltinPalette1Click(); }));
   connect(&Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
   connect(&TrackBar1, &TTrackBar::Change, this, Guarded([this] { TrackBar1Change(); }));
+  for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
+    connect(&RecentFile1[i], &QAction::triggered, this, Guarded([this, i] {
+      // A copy: the click changes the list.
+      if (i < recent_files_.size()) RecentFileClick(std::string(recent_files_[i]));
+    }));
+  }
+  connect(&SpinEdit1, &QSpinBox::valueChanged, this, Guarded([this] { SpinEdit1Change(); }));
+  connect(&CheckBox1, &QCheckBox::toggled, this, Guarded([this] { CheckBox1Click(); }));
+  connect(&Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
 }
 
 void TForm1::FormCreate() {
@@ -329,19 +428,182 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::OpenMAT1Click() {
   if (!OpenDialog1.Execute()) return;
+  OpenMAT(OpenDialog1.FileName);
+}
+
+void TForm1::OpenMAT(const std::string& name) {
   BaseJkuWidth_ = Real48();
   BaseJkuHeight_ = Real48();
-  const std::string name = OpenDialog1.FileName;
-  const TTexturePicture picture = OpenTexturePicture(name, DefaultPalette);
+  UpdatePictureColours();
+  const TTexturePicture picture = OpenTexturePicture(name, palette_);
+  TOpenedMaterial texture = OpenMaterial(name);
   Label14.setText(Q(name));
   // The preview takes its own copy and the texture's size, whatever the track bar's position.
-  Image1.SetPicture(*picture.bitmap);
+  ShowPicture(picture);
   Label10.setText(QString::number(picture.size.width));
   Label12.setText(QString::number(picture.size.height));
   ConvertSizes();
   Button1.setEnabled(true);
   TrackBar1.setEnabled(true);
   Save1.setEnabled(true);
+  ShowCels(std::move(texture), picture.format);
+  RememberRecentFile(picture.full_name);
+}
+
+void TForm1::FormDragDrop(const std::string& name) {
+  OpenMAT(name);
+}
+
+bool TForm1::TakeMatDrop(QEvent* event) {
+  auto* drag = static_cast<QDropEvent*>(event);
+  const std::string name = DroppedMatFile(*drag->mimeData());
+  if (name.empty()) return false;
+  drag->acceptProposedAction();
+  if (event->type() != QEvent::Drop) return true;
+  // Opened once the drop is over: a message box must not hold the program the file came from.
+  QMetaObject::invokeMethod(
+      this, [this, name] { RunGuarded([&] { FormDragDrop(name); }); }, Qt::QueuedConnection);
+  return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  TakeMatDrop(event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  TakeMatDrop(event);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  TakeMatDrop(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+      TakeMatDrop(event)) {
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::RecentFileClick(const std::string& name) {
+  if (RecentFileExists(name)) {
+    OpenMAT(name);
+    return;
+  }
+  recent_files_ = WithoutRecentFile(recent_files_, name);
+  UpdateRecentMenu();
+  StoreRecentFiles(recent_files_);
+  ShowMessage(RecentFileMissingMessage(name));
+}
+
+void TForm1::RememberRecentFile(const std::string& full_name) {
+  // A disk file is remembered by its full path, so the list serves from any current folder.
+  const bool inside_container = full_name.find(kCompoundSeparator) != std::string::npos &&
+                                !native_file::FileExists(full_name);
+  const std::string name =
+      inside_container ? full_name : S(QFileInfo(Q(full_name)).absoluteFilePath());
+  recent_files_ = WithRecentFile(recent_files_, name);
+  UpdateRecentMenu();
+  StoreRecentFiles(recent_files_);
+}
+
+void TForm1::UpdateRecentMenu() {
+  for (QAction& action : RecentFile1) File1.removeAction(&action);
+  File1.removeAction(&RecentSeparator1);
+  if (recent_files_.empty()) return;
+  for (std::size_t i = 0; i < recent_files_.size() && i < RecentFile1.size(); ++i) {
+    QString shown = Q(recent_files_[i]);
+    RecentFile1[i].setText(QString("&%1 %2").arg(i + 1).arg(shown.replace("&", "&&")));
+    File1.insertAction(&Exit1, &RecentFile1[i]);
+  }
+  File1.insertAction(&Exit1, &RecentSeparator1);
+}
+
+void TForm1::ShowPicture(const TTexturePicture& picture) {
+  if (picture.true_colour) {
+    Image1.SetPicture(*picture.true_colour);
+  } else {
+    Image1.SetPicture(*picture.bitmap, picture.transparent_index);
+  }
+}
+
+void TForm1::ShowCels(TOpenedMaterial texture, TTextureFormat format) {
+  texture_ = std::move(texture);
+  shown_cel_ = 0;
+  const int cels = texture_.material->CelsInFile();
+  Label15.setText(QString::number(cels));
+  ShowCelFacts(format, 0);
+  {
+    const QSignalBlocker quiet(SpinEdit1);
+    SpinEdit1.setRange(0, std::max(cels - 1, 0));
+    SpinEdit1.setValue(0);
+  }
+  SpinEdit1.setEnabled(cels > 1);
+  CheckBox1.setEnabled(cels > 1);
+  if (cels <= 1) CheckBox1.setChecked(false);
+}
+
+void TForm1::ShowCelFacts(TTextureFormat format, int cel) {
+  Label16.setText(FormatText(format));
+  const TMaterial& material = *texture_.material;
+  Label17.setText(material.CelProblem(cel).empty() ? QString::number(material.Cel(cel).mip_count)
+                                                   : QString("n/a"));
+}
+
+void TForm1::ShowCel(int cel) {
+  const TTexturePicture picture = CelPicture(texture_, {cel, 0}, palette_);
+  const bool same_size = QString::number(picture.size.width) == Label10.text() &&
+                         QString::number(picture.size.height) == Label12.text();
+  const QSize drawn = Image1.size();
+  ShowPicture(picture);
+  shown_cel_ = cel;
+  ShowCelFacts(picture.format, cel);
+  if (same_size) {
+    // Cels of one size play without touching the sprite boxes or the preview's scale.
+    Image1.resize(drawn);
+    return;
+  }
+  Label10.setText(QString::number(picture.size.width));
+  Label12.setText(QString::number(picture.size.height));
+  ConvertSizes();
+  TrackBar1Change();
+}
+
+void TForm1::SpinEdit1Change() {
+  const int cel = SpinEdit1.value();
+  if (!texture_.material || cel == shown_cel_) return;
+  try {
+    ShowCel(cel);
+  } catch (...) {
+    // The box names the cel shown.
+    const QSignalBlocker quiet(SpinEdit1);
+    SpinEdit1.setValue(shown_cel_);
+    throw;
+  }
+}
+
+void TForm1::CheckBox1Click() {
+  if (CheckBox1.isChecked()) {
+    Timer1.start();
+  } else {
+    Timer1.stop();
+  }
+}
+
+void TForm1::Timer1Timer() {
+  if (!texture_.material || !CheckBox1.isChecked()) return;
+  const int next = shown_cel_ + 1 > SpinEdit1.maximum() ? 0 : shown_cel_ + 1;
+  try {
+    ShowCel(next);
+  } catch (...) {
+    // One message, not one every tick.
+    CheckBox1.setChecked(false);
+    throw;
+  }
+  const QSignalBlocker quiet(SpinEdit1);
+  SpinEdit1.setValue(next);
 }
 
 void TForm1::ConvertSizes() {
@@ -397,15 +659,17 @@ void TForm1::maketemplate() {
 
 void TForm1::SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind) {
   const TBitmap8* picture = Image1.Picture();
-  if (picture == nullptr) {
+  const TRgbaImage* true_colour = Image1.TrueColourPicture();
+  if (picture == nullptr && true_colour == nullptr) {
     ShowMessage(kNoTextureMessage);
     return;
   }
   dialog.FileName = ExportFileName(S(Label14.text()), extension);
   if (!dialog.Execute()) return;
   // The picture at the texture's own size, whatever size the preview is drawn at, and of the
-  // dialog's kind whatever extension the user typed.
-  SavePicture(*picture, dialog.FileName, kind);
+  // dialog's kind whatever extension the user typed. BMP and JPEG carry no transparency.
+  if (picture != nullptr) return SavePicture(*picture, dialog.FileName, kind);
+  SavePicture(*true_colour, dialog.FileName, kind, false);
 }
 
 void TForm1::BMP1Click() {
@@ -429,9 +693,44 @@ void TForm1::About1Click() {
 }
 
 void TForm1::Button2Click() {
-  GetFileOpen.SetFilter("CMP&GOB Files|*.cmp;*.gob;*.goo");
+  GetFileOpen.SetFilter(kColormapFilter);
   if (!GetFileOpen.Execute()) return;
   // Both results are ignored: a colormap that cannot be read leaves the default palette.
   LoadColormapPalette(GetFileOpen.FileName(), WorkingPalette);
   ApplyColormapLight(GetFileOpen.FileName(), WorkingPalette);
+}
+
+void TForm1::Colormap1Click() {
+  GetFileOpen.SetFilter(kColormapFilter);
+  const bool chosen = native_file::FileExists(JkResourcePath)
+                          ? GetFileOpen.ExecuteIn(JkResourcePath, "misc\\cmp")
+                          : GetFileOpen.Execute();
+  if (chosen) UseColormap(GetFileOpen.FileName());
+}
+
+void TForm1::BuiltinPalette1Click() {
+  UseColormap("");
+}
+
+void TForm1::UpdatePictureColours() {
+  const bool readable = ExportPalette(colormap_, palette_);
+  StatusBar1Colormap.setText(readable && !colormap_.empty() ? Q(ExtractCompoundName(colormap_))
+                                                            : kBuiltinPaletteText);
+  if (!readable) {
+    const std::string warning = "Cannot read the colormap " + colormap_ + ": " +
+                                ColormapProblem(colormap_) + ". The built-in palette is used.";
+    ReportMessage(TMessageKind::kWarning, warning);
+    ShowWarningMessage(warning);
+  }
+}
+
+void TForm1::UseColormap(const std::string& colormap) {
+  TPalette palette;
+  if (!ExportPalette(colormap, palette)) {
+    throw Exception("Cannot read the colormap " + colormap + ": " + ColormapProblem(colormap));
+  }
+  colormap_ = colormap;
+  StoreColormapSetting(colormap_);
+  UpdatePictureColours();
+  Image1.SetColours(palette_);
 }

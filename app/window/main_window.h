@@ -3,10 +3,13 @@
 //
 // The window keeps its state in its controls, as the commands read it back from them: the texture's
 // name in Label14, its size in Label10/Label12 and Label4/Label5, the sprite fields in Edit1 to
-// Edit10, the decoded picture in the preview Image1. Only the two base JKU sizes live beside them.
+// Edit10, the decoded picture in the preview Image1, the cel shown in SpinEdit1. Only the two base
+// JKU sizes, the whole texture, from which the other cels are decoded, the colormap in use and the
+// list of recent textures (both kept with the settings) live beside them.
 #pragma once
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,33 +17,45 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/settings/recent_files.h"
 #include "app/window/preview_image.h"
 #include "app/window/track_bar.h"
+#include "imaging/palette.h"
 #include "imaging/picture_export.h"
+#include "imaging/texture_picture.h"
 #include "platform/qt/file_dialogs.h"
 #include "sprite/real48.h"
 #include "sprite/sprite_file.h"
 #include "vfs/dialogs/get_file_open.h"
 
 inline constexpr const char* kLoadMatStatus = "Load a MAT to use in your Sprite...";
+inline constexpr const char* kColormapFilter = "CMP&GOB Files|*.cmp;*.gob;*.goo";
+inline constexpr const char* kBuiltinPaletteText = "Built-in palette";
 inline constexpr const char* kNoTextureMessage =
     "No texture is loaded: open a MAT file first, then save it as a picture.";
 // The About box: 24 spaces before the name, lines separated by CR LF.
 extern const char* const kAboutText;
+// Animate plays 8 cels a second.
+inline constexpr int kCelInterval = 125;
 
 class TForm1 : public QMainWindow {
  public:
-  // The client area of a 722 × 561 window with its sizeable frame, caption and menu bar: the frame
-  // itself comes from the window manager.
+  // The client area of a 722 × 617 window with its sizeable frame, caption and menu bar: the frame
+  // itself comes from the window manager. The group of cels below the template adds 56 pixels to
+  // the 561 of the window without it.
   static constexpr int kClientWidth = 714;
-  static constexpr int kClientHeight = 534;
+  static constexpr int kClientHeight = 590;
 
   TForm1();
   ~TForm1() override;
@@ -49,6 +64,13 @@ class TForm1 : public QMainWindow {
   void FormCreate();
   void FormShow();
   void OpenMAT1Click();
+  // Opens the texture `name` as the open command opens the name its dialog returns; the start
+  // argument, a dropped file and the recent textures come this way too.
+  void OpenMAT(const std::string& name);
+  // A MAT file dropped on the window.
+  void FormDragDrop(const std::string& name);
+  // One of the File menu's recent textures: opened, or removed with a message when it is gone.
+  void RecentFileClick(const std::string& name);
   void TrackBar1Change();
   void Button1Click();
   void maketemplate();
@@ -59,6 +81,18 @@ class TForm1 : public QMainWindow {
   void About1Click();
   // The colormap chooser: loads a colormap into the working palette. No control triggers it.
   void Button2Click();
+  // View > Colormap...: a colormap chosen in the first game's container (at misc\cmp) or on disk
+  // colours the texture shown, the textures opened and the pictures saved from now on, and is
+  // stored for later starts. One that cannot be read is refused with its reason.
+  void Colormap1Click();
+  // View > Built-in Palette: back to the built-in palette, stored too.
+  void BuiltinPalette1Click();
+  // The colormap in use (the COLORMAP setting, empty for the built-in palette).
+  const std::string& Colormap() const { return colormap_; }
+  // The cels: show the one chosen, play them in turn.
+  void SpinEdit1Change();
+  void CheckBox1Click();
+  void Timer1Timer();
 
   QString StatusText() const { return StatusBar1Text.text(); }
   const Real48& BaseJkuWidth() const { return BaseJkuWidth_; }
@@ -79,12 +113,23 @@ class TForm1 : public QMainWindow {
   QLabel Image2;
   QGroupBox GroupBox4;
   QPlainTextEdit RichEdit1;
+  QGroupBox GroupBox5;
+  QLabel Label15, Label16, Label17;  // cels, format, mip levels
+  QSpinBox SpinEdit1;
+  QCheckBox CheckBox1;
+  QTimer Timer1;
   QStatusBar StatusBar1;
-  QLabel StatusBar1Text;  // the bar's one line of text
+  QLabel StatusBar1Text;      // the bar's line of text
+  QLabel StatusBar1Colormap;  // its second panel: the colormap in use
 
   QMenuBar MainMenu1;
-  QMenu File1, SaveMATas1, Help1;
-  QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Contents1, About1;
+  QMenu File1, SaveMATas1, View1, Help1;
+  QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Colormap1, BuiltinPalette1, Contents1, About1;
+  // The last textures opened, newest first, above "E&xit" and a separator; only the first
+  // RecentFiles().size() are in the menu.
+  std::array<QAction, kMaxRecentFiles> RecentFile1;
+  QAction RecentSeparator1;
+  const std::vector<std::string>& RecentFiles() const { return recent_files_; }
 
   TOpenDialog OpenDialog1;
   TSaveDialog SaveDialog1, SaveDialog2, SaveDialog3;
@@ -92,6 +137,11 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Takes a MAT file dragged over the edit boxes, which would take its name as text.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateMenus();
@@ -100,6 +150,7 @@ class TForm1 : public QMainWindow {
   void CreateSpriteSizePanel();
   void CreateImageGroup();
   void CreateTemplateGroup();
+  void CreateCelGroup();
   void CreateStatusBar();
   void CreateDialogs();
   void ConnectHandlers();
@@ -112,9 +163,40 @@ class TForm1 : public QMainWindow {
   // The sprite fields as the boxes hold them.
   TSpriteFields SpriteFields() const;
   void SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind);
+  // Reads the colormap in use into the palette the pictures get (the cels shown included): its
+  // colours, or the built-in palette with one Warning naming the colormap and the reason when it
+  // cannot be read. Names it in the status bar.
+  void UpdatePictureColours();
+  // Makes `colormap` the one in use (empty: the built-in palette), stores it, recolours the
+  // preview.
+  void UseColormap(const std::string& colormap);
+  // Accepts a drag (enter, move or drop) that carries a MAT file, and on the drop opens it once the
+  // drop is over. False for any other drag.
+  bool TakeMatDrop(QEvent* event);
+  // Puts the texture just opened first in the recent list, the menu and the store.
+  void RememberRecentFile(const std::string& full_name);
+  void UpdateRecentMenu();
+  void ShowPicture(const TTexturePicture& picture);
+  // The cel group for a texture just opened, whose first picture is shown.
+  void ShowCels(TOpenedMaterial texture, TTextureFormat format);
+  // Shows a cel; its sizes as the open command writes them when they differ from the cel before.
+  void ShowCel(int cel);
+  void ShowCelFacts(TTextureFormat format, int cel);
 
   std::vector<std::unique_ptr<QLabel>> captions_;  // after their groups: they go first
   Real48 BaseJkuWidth_;
   Real48 BaseJkuHeight_;
+  TOpenedMaterial texture_;
+  int shown_cel_ = 0;
   bool shown_before_ = false;
+  std::vector<std::string> recent_files_;
+  std::string colormap_;
+  TPalette palette_ = DefaultPalette;
 };
+
+// The MAT file among dropped data: the first local file whose name ends in ".mat" (any case);
+// empty when there is none.
+std::string DroppedMatFile(const QMimeData& data);
+
+// The message for a recent texture that is gone.
+std::string RecentFileMissingMessage(const std::string& name);

@@ -1,12 +1,40 @@
 #include "app/window/start_up.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <clocale>
+#include <string_view>
 
 #include "app/settings/container_settings.h"
 #include "platform/qt/guarded_call.h"
 #include "platform/qt/message_dialogs.h"
 #include "vfs/container_cache.h"
+
+std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--version") return std::string("tallowmere " TALLOWMERE_VERSION_TEXT "\n");
+    if (argument == "--help" || argument == "-h") {
+      return std::string(
+          "Usage: tallowmere [MAT]\n"
+          "Opens the window of Tallowmere; a MAT file given opens in it at once.\n"
+          "  --version  print the program's version\n"
+          "  --help     print this text\n");
+    }
+  }
+  return std::nullopt;
+}
+
+std::string StartFile(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument.startsWith('-')) continue;
+    const QFileInfo file(argument);
+    // A name that is no file (a bare wall.mat) goes to the game file lookup as it stands.
+    return (file.isFile() ? file.absoluteFilePath() : argument).toStdString();
+  }
+  return {};
+}
 
 void InitialiseUnits() {
   CreateContainerCache();
@@ -20,12 +48,13 @@ void InitialiseApplication() {
   InstallMessageBoxHandler();
 }
 
-TForms CreateForms() {
+TForms CreateForms(const std::string& start_file) {
   TForms forms;
   forms.Form1 = std::make_unique<TForm1>();
   if (!ContainerSettingsProblem().empty()) ShowMessage(ContainerSettingsProblem());
   forms.Options = std::make_unique<TOptions>();
   RunGuarded([&forms] { forms.Options->FormCreate(); });
+  if (!start_file.empty()) RunGuarded([&] { forms.Form1->OpenMAT(start_file); });
   return forms;
 }
 

@@ -3,10 +3,23 @@
 // the main window and, after it, the Options dialog (which shows itself first on a first start).
 #pragma once
 
+#include <QStringList>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/window/main_window.h"
 #include "app/window/options_dialog.h"
+
+// What the program prints instead of starting, for "--version" and "--help": read before the
+// application object, so it needs no display. Nothing for any other command line.
+std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv);
+
+// The texture named on the command line (`tallowmere PATH`, as a file manager's "Open with" runs
+// it): the first argument after the program's name that is not an option, as a full path when such
+// a file exists; empty when there is none. `arguments` are the application's, Qt's own options
+// already taken out.
+std::string StartFile(const QStringList& arguments);
 
 // Before the application object: the container cache, then the settings. (The working palette is
 // a copy of the built-in one from the start, and numbers are always written with a ".".)
@@ -22,7 +35,8 @@ struct TForms {
 
 // Creates the main window, tells the user once about damaged settings, then creates the Options
 // dialog and runs its creation handler, guarded: an error there is shown and start-up goes on.
-TForms CreateForms();
+// Then the start file, when there is one, opens as File > Open MAT opens a file, guarded too.
+TForms CreateForms(const std::string& start_file = {});
 
 // At shut-down: the container cache destroys every container it holds.
 void FinaliseUnits();

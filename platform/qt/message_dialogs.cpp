@@ -13,6 +13,10 @@ void ShowMessage(const std::string& text) {
   RunMessageBox({text, ApplicationTitle(), TMessageIcon::kNone});
 }
 
+void ShowWarningMessage(const std::string& text) {
+  RunMessageBox({text, ApplicationTitle(), TMessageIcon::kWarning});
+}
+
 void ShowErrorMessage(const std::string& text) {
   RunMessageBox({text, ApplicationTitle(), TMessageIcon::kCritical});
 }

@@ -9,6 +9,10 @@ std::string ApplicationTitle();
 // A plain message: no icon, one OK button.
 void ShowMessage(const std::string& text);
 
+// A warning: something did not work, and the program goes on without it. A warning icon and one OK
+// button.
+void ShowWarningMessage(const std::string& text);
+
 // How the program shows an error that ended a command: a stop icon and one OK button.
 void ShowErrorMessage(const std::string& text);
 

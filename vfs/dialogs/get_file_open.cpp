@@ -11,6 +11,8 @@
 namespace {
 
 constexpr const char* kAllFilesFilter = "All files (*.*)|*";
+// The result with which BNDisk ends the dialog.
+constexpr int kDiskFileResult = 2;
 
 }  // namespace
 
@@ -24,6 +26,7 @@ TGetFileOpen::TGetFileOpen(QWidget* parent)
       BNOpen(this),
       BNCancel(this),
       BNDirUp(this),
+      BNDisk(this),
       lister_(DirList) {
   setObjectName("GetFileOpen");
   setWindowTitle("Open File inside ");
@@ -60,6 +63,12 @@ TGetFileOpen::TGetFileOpen(QWidget* parent)
   BNCancel.setGeometry(440, 311, 80, 25);
   BNCancel.setAutoDefault(false);
   BNDirUp.setAutoRaise(true);
+  BNDisk.setObjectName("BNDisk");
+  BNDisk.setText("&Disk file...");
+  BNDisk.setToolTip("Choose a file on disk or another container instead");
+  BNDisk.setGeometry(392, 26, 105, 24);
+  BNDisk.setAutoDefault(false);
+  BNDisk.hide();
 
   OpenDialog.Title = "Open File";
   OpenDialog.MustExist = true;
@@ -78,6 +87,7 @@ TGetFileOpen::TGetFileOpen(QWidget* parent)
     RunGuarded([this] { DirListDblClick(); });
   });
   connect(&BNDirUp, &QToolButton::clicked, this, Guarded([this] { BNDirUpClick(); }));
+  connect(&BNDisk, &QPushButton::clicked, this, Guarded([this] { BNDiskClick(); }));
   // The form sees key presses before its controls do.
   DirList.installEventFilter(this);
   EBFname.installEventFilter(this);
@@ -132,18 +142,38 @@ bool TGetFileOpen::Execute() {
     OpenContainerView(path);
     EBFname.clear();
     if (RunModalDialog(*this) == QDialog::Accepted) {
-      const std::string name = TContainerLister::StoredName(EBFname.text());
-      file_name_ =
-          current_dir_.empty() ? path + ">" + name : path + ">" + current_dir_ + "\\" + name;
-      lister_.SetContainer(nullptr);
-      CloseContainer();
-      current_dir_.clear();
+      TakeChoice(path);
       return true;
     }
     CloseContainer();
     current_dir_.clear();
     lister_.SetContainer(nullptr);
   }
+}
+
+bool TGetFileOpen::ExecuteIn(const std::string& path, const std::string& folder) {
+  OpenContainerView(path);
+  if (!folder.empty()) EnterFolder(folder);
+  EBFname.clear();
+  BNDisk.show();
+  const int result = RunModalDialog(*this);
+  BNDisk.hide();
+  if (result == QDialog::Accepted) {
+    TakeChoice(path);
+    return true;
+  }
+  CloseContainer();
+  current_dir_.clear();
+  lister_.SetContainer(nullptr);
+  return result == kDiskFileResult && Execute();
+}
+
+void TGetFileOpen::TakeChoice(const std::string& path) {
+  const std::string name = TContainerLister::StoredName(EBFname.text());
+  file_name_ = current_dir_.empty() ? path + ">" + name : path + ">" + current_dir_ + "\\" + name;
+  lister_.SetContainer(nullptr);
+  CloseContainer();
+  current_dir_.clear();
 }
 
 void TGetFileOpen::CloseContainer() {
@@ -240,4 +270,8 @@ void TGetFileOpen::BNDirUpClick() {
     const std::size_t end = folder.rfind('\\');
     folder = end == std::string::npos ? std::string() : folder.substr(0, end);
   } while (!EnterFolder(folder));
+}
+
+void TGetFileOpen::BNDiskClick() {
+  done(kDiskFileResult);
 }

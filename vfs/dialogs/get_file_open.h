@@ -37,6 +37,12 @@ class TGetFileOpen : public QDialog {
   // open-file dialog.
   bool Execute();
 
+  // Shows the container at `path` at its folder `folder` (the top when it has no such folder),
+  // without the open-file dialog first, for the user to choose a file inside it (true). The button
+  // BNDisk, shown only here, goes over to Execute, so that a file on disk or another container can
+  // be chosen instead; cancelling this dialog returns false.
+  bool ExecuteIn(const std::string& path, const std::string& folder);
+
   // The chosen name after Execute returned true.
   const std::string& FileName() const { return file_name_; }
   // The folder inside the container that the list shows; empty at the top level.
@@ -52,6 +58,7 @@ class TGetFileOpen : public QDialog {
   void DirListClick();
   void DirListDblClick();
   void BNDirUpClick();
+  void BNDiskClick();
 
   QLabel LBContainer;
   QLabel LBFileSize;
@@ -61,6 +68,7 @@ class TGetFileOpen : public QDialog {
   QPushButton BNOpen;
   QPushButton BNCancel;
   QToolButton BNDirUp;
+  QPushButton BNDisk;
   TOpenDialog OpenDialog;
 
  protected:
@@ -71,6 +79,9 @@ class TGetFileOpen : public QDialog {
   // Moves the list into `folder` (a path inside the container); false when there is no such folder.
   bool EnterFolder(const std::string& folder);
   void CloseContainer();
+  // After the dialog was confirmed: the chosen name inside the container at `path`, and the
+  // container let go.
+  void TakeChoice(const std::string& path);
   // The file size text for an entry: whole kilobytes, rounded up.
   static QString SizeText(const TFileInfo* info);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -270,6 +271,56 @@ TEST_F(BrokenFileTest, PicturesOf65535PixelsASide) {
   EXPECT_FALSE(fs::exists(dir_ / "huge.png"));
 }
 
+// The whole-texture options on headers that name absurd counts and sizes: each ends at once with
+// the reader's message, having allocated nothing from the counts, and a cut file still gives the
+// cels it holds.
+TEST_F(BrokenFileTest, CelsMipLevelsAndSixteenBitTexturesOfAbsurdHeadersEndInMessages) {
+  Bytes many_cels = fixture::TextureMat(3, 2, Bytes{1, 2, 3, 4, 5, 6}, 0);
+  PutLE32(many_cels.data() + 12, 0x7FFFFFFF);
+  fixture::MatParts huge;
+  huge.textures = {{65535, 65535, 4, false, 0, Bytes(64, 1)}};
+  fixture::MatParts deep_levels;
+  deep_levels.textures = {{65535, 1, 0xFFFFFFFF, false, 0, Bytes(64, 1)}};
+  fixture::MatParts cut16;
+  cut16.bits = 16;
+  cut16.textures = {{64, 64, 1, false, 0, Bytes(10, 1)}};
+  fixture::MatParts many_textures;
+  many_textures.textures = {fixture::PatternTexture(0, 4, 4)};
+  many_textures.texture_count = 0x7FFFFFFF;
+  dir_.Write("many_cels.mat", many_cels);
+  dir_.Write("huge.mat", fixture::Material(huge));
+  dir_.Write("deep_levels.mat", fixture::Material(deep_levels));
+  dir_.Write("cut16.mat", fixture::Material(cut16));
+  dir_.Write("many_textures.mat", fixture::Material(many_textures));
+  const std::string cut_records =
+      "MAT file is cut short: it holds the records of 0 of its 2147483647 cels";
+  const std::string inside = "MAT file is cut short: the file ends inside texture 0";
+  ExpectFailure({"export", "--cel", "0", "many_cels.mat", "a.png"},
+                "many_cels.mat: " + cut_records);
+  ExpectFailure({"export", "--cel", "0", "huge.mat", "a.png"}, "huge.mat: " + inside);
+  ExpectFailure({"export", "--mip", "3", "deep_levels.mat", "a.png"}, "deep_levels.mat: " + inside);
+  // The first picture of an 8-bit texture this short would be mostly index 0; a 16-bit one is
+  // read whole or not at all.
+  ExpectFailure({"export", "cut16.mat", "a.png"}, "cut16.mat: " + inside);
+  EXPECT_FALSE(fs::exists(dir_ / "a.png"));
+
+  fixture::ChildResult info = Cli({"info", "--json", "many_cels.mat"});
+  EXPECT_EQ(info.exit_status, 0) << info.err;
+  EXPECT_TRUE(info.out.ends_with(R"("bits": 8, "cels": 0, "textures": []})"
+                                 "\n"))
+      << info.out;
+  info = Cli({"info", "cut16.mat"});
+  EXPECT_EQ(info.out, "cut16.mat: texture, 64 x 64 pixels, 16-bit\n");
+
+  fs::create_directory(dir_ / "src");
+  fs::copy_file(dir_ / "many_cels.mat", dir_ / "src/many_cels.mat");
+  fs::copy_file(dir_ / "many_textures.mat", dir_ / "src/many_textures.mat");
+  const fixture::ChildResult convert = Cli({"convert", "--all-cels", "src", "out"});
+  EXPECT_EQ(convert.exit_status, 1);
+  EXPECT_EQ(convert.err, "many_cels.mat: cels 0 to 2147483646: " + cut_records + "\n");
+  EXPECT_EQ(fixture::FilesIn(dir_ / "out"), std::vector<std::string>{"many_textures_0.png"});
+}
+
 // A real texture too large for the memory the program may use ends with a plain message.
 TEST_F(BrokenFileTest, ATextureTooLargeForTheMemoryLimitSaysOutOfMemory) {
   if (!fixture::AddressSpaceLimitApplies()) GTEST_SKIP() << "no address-space limit in this build";
@@ -439,6 +490,111 @@ TEST_F(BrokenFileTest, NamesWithoutTheirZeroByteAreAll128Characters) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Pictures for import
+
+// An 8 × 8 RGB PNG: the signature, IHDR at 8 (13 bytes of data), IDAT at 33, IEND at the end.
+Bytes GoodPng() {
+  fixture::PngPicture png{8, 8, 2, 8};
+  for (int i = 0; i < 8 * 8 * 3; ++i)
+    png.samples.push_back(static_cast<std::uint16_t>(i * 7 % 256));
+  return fixture::Png(png);
+}
+
+TEST_F(BrokenFileTest, APictureCutAtEveryFieldBoundaryIsRefusedOrImportedWhole) {
+  const Bytes png = GoodPng();
+  const std::size_t iend = png.size() - 12;
+  const std::size_t idat_data = 33 + 8;
+  const struct {
+    const char* name;
+    Bytes file;
+    const char* err;  // empty when the picture is imported
+  } cases[] = {
+      {"cut.png", Cut(png, 0), "cut.png: Not a PNG file"},
+      {"cut.png", Cut(png, 4), "cut.png: Not a PNG file"},
+      {"cut.png", Cut(png, 8), "cut.png: PNG error: file is cut short"},
+      {"cut.png", Cut(png, 20), "cut.png: PNG error: file is cut short"},
+      {"cut.png", Cut(png, 33), "cut.png: PNG error: file is cut short"},
+      {"cut.png", Cut(png, idat_data + 10), "cut.png: PNG error: file is cut short"},
+      {"cut.png", Cut(png, iend - 1), "cut.png: PNG error: file is cut short"},
+      // Every pixel is there; the end chunk is not needed.
+      {"cut.png", Cut(png, iend), ""},
+      {"cut.png", png, ""},
+      // A 24-bit BMP of 2 × 2: file header, 40-byte header from 14, pixels from 54 (rows of 8).
+      {"cut.bmp", Cut(fixture::Bmp({2, 2, 24, 40, 0, {}, 0, {}, Bytes(12, 5)}), 1),
+       "cut.bmp: Not a BMP file"},
+      {"cut.bmp", Cut(fixture::Bmp({2, 2, 24, 40, 0, {}, 0, {}, Bytes(12, 5)}), 14),
+       "cut.bmp: Not a BMP file"},
+      {"cut.bmp", Cut(fixture::Bmp({2, 2, 24, 40, 0, {}, 0, {}, Bytes(12, 5)}), 30),
+       "cut.bmp: BMP file is cut short"},
+      {"cut.bmp", Cut(fixture::Bmp({2, 2, 24, 40, 0, {}, 0, {}, Bytes(12, 5)}), 54),
+       "cut.bmp: BMP file is cut short"},
+      {"cut.bmp", Cut(fixture::Bmp({2, 2, 24, 40, 0, {}, 0, {}, Bytes(12, 5)}), 67),
+       "cut.bmp: BMP file is cut short"},
+      // The last row's padding may be missing.
+      {"cut.bmp", Cut(fixture::Bmp({2, 2, 24, 40, 0, {}, 0, {}, Bytes(12, 5)}), 68), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.file.size()) + " bytes");
+    dir_.Write(c.name, c.file);
+    fs::remove(dir_ / "out.mat");
+    if (*c.err) {
+      ExpectFailure({"import", c.name, "out.mat"}, c.err);
+      EXPECT_FALSE(fs::exists(dir_ / "out.mat"));
+      continue;
+    }
+    const fixture::ChildResult result = Cli({"import", c.name, "out.mat"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const std::string side = fs::path(c.name).extension() == ".png" ? "8" : "2";
+    EXPECT_EQ(Cli({"info", "out.mat"}).out,
+              "out.mat: texture, " + side + " x " + side + " pixels\n");
+  }
+}
+
+TEST_F(BrokenFileTest, PictureHeadersThatClaimFarMoreThanTheFileHoldsAreRefusedAtOnce) {
+  // 65535 × 65535 RGBA of 16 bits a channel in a file of a hundred bytes, its CRC made right.
+  Bytes png = GoodPng();
+  PutLE32(&png[16], 0xFFFF0000);  // big-endian 65535
+  PutLE32(&png[20], 0xFFFF0000);
+  png[24] = 16;
+  png[25] = 6;
+  const auto crc = static_cast<std::uint32_t>(crc32(0, &png[12], 17));
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  dir_.Write("huge.png", png);
+  ExpectFailure({"import", "huge.png", "out.mat"},
+                "huge.png: PNG file is cut short: a 65535 x 65535 picture needs more data than " +
+                    std::to_string(png.size()) + " bytes can hold");
+
+  Bytes bmp = fixture::Bmp({2, 2, 32, 40, 0, {}, 0, {}, Bytes(16, 5)});
+  PutLE32(&bmp[18], 65535);
+  PutLE32(&bmp[22], 65535);
+  dir_.Write("huge.bmp", bmp);
+  ExpectFailure({"import", "huge.bmp", "out.mat"}, "huge.bmp: BMP file is cut short");
+  EXPECT_FALSE(fs::exists(dir_ / "out.mat"));
+}
+
+TEST_F(BrokenFileTest, APictureTooLargeForTheMemoryLimitSaysOutOfMemory) {
+  if (!fixture::AddressSpaceLimitApplies()) GTEST_SKIP() << "no address-space limit in this build";
+  // An 8-bit BMP of 8000 × 8000 that holds every pixel (a sparse file: no disk is used).
+  const std::string path =
+      dir_.Write("big.bmp", fixture::Bmp({1, 1, 8, 40, 0, Bytes(1024), 0, {}, {0}}));
+  Bytes head = fixture::ReadFileBytes(path);
+  PutLE32(&head[18], 8000);
+  PutLE32(&head[22], 8000);
+  fixture::WriteFileBytes(path, Cut(head, 1078));
+  fs::resize_file(path, 1078u + 8000u * 8000u);
+  fixture::ChildLimits limits;
+  limits.working_folder = dir_.Path();
+  limits.environment["XDG_CONFIG_HOME"] = dir_ / "config";
+  limits.address_space_bytes = 128u << 20;  // the colours alone need 256 MB
+  const fixture::ChildResult result =
+      fixture::RunChild(CliProgram(), {"import", "big.bmp", "big.mat"}, limits);
+  EXPECT_EQ(result.signal, 0) << result.err;
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "tallowmere-cli: Out of memory\n");
+  EXPECT_FALSE(fs::exists(dir_ / "big.mat"));
+}
+
+// ---------------------------------------------------------------------------------------------
 // A folder where a file belongs, and a file that may not be read
 
 TEST_F(BrokenFileTest, AFolderWhereAFileBelongs) {
@@ -553,6 +709,21 @@ TEST_F(BrokenFileTest, SavingOntoDevFullSaysDiskFull) {
   struct stat info;
   ASSERT_EQ(::stat("/dev/full", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(BrokenFileTest, ImportingOntoDevFullSaysDiskFullAndOntoAReadOnlyFolderKeepsTheOldFile) {
+  dir_.Write("a.png", GoodPng());
+  fs::create_symlink("/dev/full", dir_ / "full.mat");
+  ExpectFailure({"import", "a.png", "full.mat"}, "full.mat: Disk full");
+
+  dir_.Write("ro/keep.mat", std::string("old texture"));
+  fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  ExpectFailure({"import", "a.png", "ro/keep.mat"}, "ro/keep.mat: Cannot create file ro/keep.mat",
+                true);
+  EXPECT_EQ(fixture::ReadFileBytes(dir_ / "ro/keep.mat"), fixture::BytesOf("old texture"));
+  EXPECT_EQ(fixture::FilesIn(dir_ / "ro"), std::vector<std::string>{"keep.mat"});
 }
 
 TEST_F(BrokenFileTest, SavingOntoAFullDiskKeepsTheOldFiles) {

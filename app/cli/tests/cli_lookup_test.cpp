@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/cli/tests/cli_runner.h"
 #include "app/settings/container_settings.h"
 #include "imaging/palette.h"
@@ -143,17 +145,88 @@ TEST_F(CliLookupTest, ExportWithAColormapColoursThePicture) {
   EXPECT_EQ(r.err, dir / "absent.cmp" + ": Cannot read the colormap\n");
 }
 
+TPalette AllLikeSeven() {
+  TPalette palette{};
+  for (int i = 0; i < 256; ++i) palette[3 * i] = 1, palette[3 * i + 1] = 2, palette[3 * i + 2] = 3;
+  return palette;
+}
+
+// Without --colormap, export and convert colour their pictures with the stored COLORMAP, as the
+// window does; --colormap builtin gives the built-in palette whatever is stored.
+TEST_F(CliLookupTest, TheStoredColormapColoursExportAndConvert) {
+  StoreSettings(jk, mots);
+  {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("COLORMAP", jk + R"(>misc\cmp\seven.cmp)");
+  }
+  CliResult r = RunCliWith({"export", "inside.mat", dir / "stored.bmp"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fixture::BmpPalette(dir / "stored.bmp"), AllLikeSeven());
+
+  r = RunCliWith({"export", "--colormap", "builtin", "inside.mat", dir / "builtin.bmp"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fixture::BmpPalette(dir / "builtin.bmp"), DefaultPalette);
+
+  dir.Write("loose/a.mat", fixture::PatternMat(4, 4));
+  r = RunCliWith({"convert", "--format", "bmp", "--jobs", "1", dir / "loose", dir / "out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fixture::BmpPalette(dir / "out/a.bmp"), AllLikeSeven());
+  r = RunCliWith(
+      {"convert", "--format", "bmp", "--colormap", "builtin", dir / "loose", dir / "plain"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fixture::BmpPalette(dir / "plain/a.bmp"), DefaultPalette);
+}
+
+// A stored colormap that cannot be read ends the command with the reason; nothing is written.
+TEST_F(CliLookupTest, AnUnreadableStoredColormapEndsTheCommand) {
+  StoreSettings(jk, mots);
+  const std::string gone = jk + R"(>misc\cmp\gone.cmp)";
+  {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("COLORMAP", gone);
+  }
+  const std::string expected = gone + ": Cannot read the colormap of the settings (COLORMAP in " +
+                               store / "Ostrander/Velmora.conf" +
+                               R"(): File not found: misc\cmp\gone.cmp)"
+                               "\n";
+  CliResult r = RunCliWith({"export", "inside.mat", dir / "x.bmp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, expected);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.bmp"));
+  dir.Write("loose/a.mat", fixture::PatternMat(4, 4));
+  r = RunCliWith({"convert", dir / "loose", dir / "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, expected);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  // A colormap given wins over the stored one.
+  r = RunCliWith({"export", "--colormap", "builtin", "inside.mat", dir / "x.bmp"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(CliLookupTest, SettingsShowsTheStoreAndThePaths) {
   CliResult r = RunCliWith({"settings"});
   EXPECT_EQ(r.status, 0);
   EXPECT_THAT(r.out, HasSubstr("settings: " + store / "Ostrander/Velmora.conf (not present)\n"));
   EXPECT_THAT(r.out, HasSubstr("JK container: \n"));
+  EXPECT_THAT(r.out, HasSubstr("colormap: built-in palette\n"));
 
   StoreSettings(jk, mots);
   r = RunCliWith({"settings"});
   EXPECT_THAT(r.out, HasSubstr("settings: " + store / "Ostrander/Velmora.conf\n"));
   EXPECT_THAT(r.out, HasSubstr("JK container: " + jk + "\n"));
   EXPECT_THAT(r.out, HasSubstr("MotS container: " + mots + "\n"));
+  EXPECT_THAT(r.out, HasSubstr("colormap: built-in palette\n"));
+  {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("COLORMAP", jk + R"(>misc\cmp\seven.cmp)");
+  }
+  r = RunCliWith({"settings"});
+  EXPECT_THAT(r.out, HasSubstr("colormap: " + jk +
+                               R"(>misc\cmp\seven.cmp)"
+                               "\n"));
 }
 
 #ifndef _WIN32

@@ -14,6 +14,13 @@ namespace {
 using fixture::Bytes;
 using testing::HasSubstr;
 
+TEST(CliVersionTest, NamesTheProgramAndItsVersion) {
+  const CliResult r = RunCliWith({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "tallowmere-cli " TALLOWMERE_VERSION_TEXT "\n");
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(CliInfoTest, PrintsNameKindAndSize) {
   fixture::TempDir dir;
   const std::string wall = dir.Write("wall.mat", fixture::PatternMat(37, 23));

@@ -8,46 +8,21 @@
 
 #include "app/window/main_window.h"
 #include "app/window/start_up.h"
+#include "app/window/tests/test_colormap.h"
 #include "imaging/colormap.h"
 #include "imaging/palette.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/list_clicks.h"
 #include "testing/qt_tests.h"
+#include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
-
-namespace {
-
-// Palette entry i is (i, 255 - i, i / 2); the light table maps i to 255 - i.
-fixture::Bytes Colormap() {
-  fixture::Bytes bytes(kColormapLightTableOffset + 256, 0);
-  for (int i = 0; i < 256; ++i) {
-    bytes[kColormapPaletteOffset + 3 * i] = std::uint8_t(i);
-    bytes[kColormapPaletteOffset + 3 * i + 1] = std::uint8_t(255 - i);
-    bytes[kColormapPaletteOffset + 3 * i + 2] = std::uint8_t(i / 2);
-    bytes[kColormapLightTableOffset + i] = std::uint8_t(255 - i);
-  }
-  return bytes;
-}
-
-// Entry i takes the colour of entry 255 - i of the colormap's palette.
-TPalette Remapped() {
-  TPalette palette{};
-  for (int i = 0; i < 256; ++i) {
-    const int from = 255 - i;
-    palette[3 * i] = std::uint8_t(from);
-    palette[3 * i + 1] = std::uint8_t(255 - from);
-    palette[3 * i + 2] = std::uint8_t(from / 2);
-  }
-  return palette;
-}
-
-}  // namespace
 
 class ColormapChooserTest : public QObject {
   Q_OBJECT
 
  private:
+  std::unique_ptr<fixture::TempSettingsStore> store;
   std::unique_ptr<fixture::TempDir> dir;
   std::unique_ptr<TTestAnswers> answers;
   std::unique_ptr<TForm1> form;
@@ -63,6 +38,7 @@ class ColormapChooserTest : public QObject {
   void initTestCase() { InitialiseApplication(); }
   void init() {
     fixture::ResetGlobalState();
+    store = std::make_unique<fixture::TempSettingsStore>();
     dir = std::make_unique<fixture::TempDir>();
     answers = std::make_unique<TTestAnswers>();
     form = std::make_unique<TForm1>();
@@ -72,6 +48,7 @@ class ColormapChooserTest : public QObject {
     form.reset();
     answers.reset();
     dir.reset();
+    store.reset();
     fixture::ResetGlobalState();
     QCOMPARE(pending, std::size_t{0});
   }
@@ -79,9 +56,9 @@ class ColormapChooserTest : public QObject {
   void ALooseColormapGoesIntoTheWorkingPalette() {
     const QList<QRgb> shown = ShowTexture();
     const fixture::Bytes bmp = form->Image1.Picture()->BmpFileBytes();
-    answers->ChooseFile(dir->Write("dark.cmp", Colormap()));
+    answers->ChooseFile(dir->Write("dark.cmp", TestColormap()));
     form->Button2Click();
-    QVERIFY(WorkingPalette == Remapped());
+    QVERIFY(WorkingPalette == TestColormapPalette());
     QCOMPARE(answers->FileDialogs().back().filter, std::string("CMP&GOB Files|*.cmp;*.gob;*.goo"));
     QVERIFY(answers->Dialogs().empty());
     QCOMPARE(form->Image1.Image().colorTable(), shown);
@@ -91,7 +68,8 @@ class ColormapChooserTest : public QObject {
   }
 
   void AColormapInsideAContainerIsReadTheSameWay() {
-    const std::string gob = dir->Write("res2.gob", fixture::Gob2({{"cmp\\dark.cmp", Colormap()}}));
+    const std::string gob =
+        dir->Write("res2.gob", fixture::Gob2({{"cmp\\dark.cmp", TestColormap()}}));
     answers->ChooseFile(gob);
     answers->HandleDialog([this](QDialog&) {
       ClickListItem(form->GetFileOpen.DirList, "[cmp]", true);
@@ -100,7 +78,7 @@ class ColormapChooserTest : public QObject {
     });
     form->Button2Click();
     QCOMPARE(form->GetFileOpen.FileName(), gob + ">cmp\\dark.cmp");
-    QVERIFY(WorkingPalette == Remapped());
+    QVERIFY(WorkingPalette == TestColormapPalette());
   }
 
   void ACancelledChoiceChangesNothing() {
@@ -114,7 +92,7 @@ class ColormapChooserTest : public QObject {
   // A colormap that cannot be read leaves the built-in palette, without a message.
   void AnUnreadableColormapLeavesTheDefaultPalette() {
     WorkingPalette[0] = 7;
-    const std::string gob = dir->Write("res2.gob", fixture::Gob2({{"a.cmp", Colormap()}}));
+    const std::string gob = dir->Write("res2.gob", fixture::Gob2({{"a.cmp", TestColormap()}}));
     answers->ChooseFile(gob);
     answers->HandleDialog([this](QDialog&) {
       form->GetFileOpen.EBFname.setText("gone.cmp");

@@ -3,14 +3,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/settings/container_settings.h"
+#include "app/settings/recent_files.h"
 #include "app/window/help_page.h"
 #include "app/window/main_window.h"
 #include "app/window/start_up.h"
@@ -19,6 +24,7 @@
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
+#include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
 #include "vfs/container_cache.h"
 #include "vfs/game_file_lookup.h"
@@ -45,6 +51,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
+  std::unique_ptr<fixture::TempSettingsStore> store;
   std::unique_ptr<fixture::TempDir> dir;
   std::unique_ptr<TTestAnswers> answers;
   std::unique_ptr<TForm1> form;
@@ -69,6 +76,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->Image1.size(), QSize(preview_width, preview_height));
   }
   std::vector<std::string> MessageTexts() { return answers->TakeMessageTexts(); }
+  // Drags the files' URLs onto the window and drops them there, as a file manager does; true when
+  // the window accepted the drag.
+  bool Drop(const QStringList& paths, QWidget* on = nullptr) {
+    QWidget* target = on != nullptr ? on : form.get();
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    data.setText(paths.join('\n'));  // as file managers offer it too
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return true;
+  }
+  // The File menu's recent textures as shown, between the last separator pair.
+  QStringList RecentItems() {
+    QStringList items;
+    for (QAction* action : form->File1.actions()) {
+      if (action->objectName().startsWith("RecentFile")) items << action->text();
+    }
+    return items;
+  }
 
  private slots:
   void initTestCase() { InitialiseApplication(); }
@@ -76,6 +109,7 @@ class MainWindowTest : public QObject {
 
   void init() {
     fixture::ResetGlobalState();
+    store = std::make_unique<fixture::TempSettingsStore>();
     dir = std::make_unique<fixture::TempDir>();
     answers = std::make_unique<TTestAnswers>();
     form = std::make_unique<TForm1>();
@@ -85,6 +119,7 @@ class MainWindowTest : public QObject {
     form.reset();
     answers.reset();
     dir.reset();
+    store.reset();
     SetHelpPageFolders({});
     QCOMPARE(pending, std::size_t{0});
   }
@@ -157,7 +192,7 @@ class MainWindowTest : public QObject {
   void TheMenusHoldTheirItemsInOrder() {
     QStringList titles;
     for (QAction* action : form->MainMenu1.actions()) titles << action->text();
-    QCOMPARE(titles, QStringList({"&File", "&Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&View", "&Help"}));
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
@@ -166,6 +201,9 @@ class MainWindowTest : public QObject {
     QStringList save_as;
     for (QAction* action : form->SaveMATas1.actions()) save_as << action->text();
     QCOMPARE(save_as, QStringList({"BMP", "JPG"}));
+    QStringList view;
+    for (QAction* action : form->View1.actions()) view << action->text();
+    QCOMPARE(view, QStringList({"Colormap...", "Built-in Palette"}));
     QStringList help;
     for (QAction* action : form->Help1.actions()) help << action->text();
     QCOMPARE(help, QStringList({"Contents", "About"}));
@@ -388,6 +426,103 @@ class MainWindowTest : public QObject {
     Open(good);
     QVERIFY(MessageTexts().empty());
     QCOMPARE(form->Label4.text(), QString("0.20"));
+  }
+
+  void ADroppedMatFileOpensAsFileOpenDoes() {
+    QVERIFY(form->acceptDrops());
+    const std::string path = WriteMat("dropped/torch.MAT", 64, 48);
+    QVERIFY(Drop({Q(*dir / "notes.txt"), Q(path)}));
+    QVERIFY(answers->FileDialogs().empty());
+    QVERIFY(MessageTexts().empty());
+    QCOMPARE(form->Label14.text(), Q(path));
+    QCOMPARE(form->Label10.text(), QString("64"));
+    QCOMPARE(form->Label5.text(), QString("0.15"));
+    ExpectSizes("0.20", "0.15", 64, 48);
+    QCOMPARE(form->Image1.Picture()->ScanLine(47)[63], std::uint8_t((63 + 3 * 47) % 256));
+    QVERIFY(form->TrackBar1.isEnabled());
+    QVERIFY(form->Save1.isEnabled());
+
+    // Only MAT files are taken; a file that is not a texture says so, as the open command does.
+    QVERIFY(!Drop({Q(dir->Write("notes.txt", std::string("text")))}));
+    QVERIFY(!Drop({}));
+    // Dropped on a box that takes text, it opens too, and the box keeps its text.
+    const std::string other = WriteMat("other.mat", 8, 16);
+    QVERIFY(Drop({Q(other)}, &form->Edit1));
+    QCOMPARE(form->Label14.text(), Q(other));
+    QCOMPARE(form->Edit1.text(), QString("0.0"));
+    dir->Write("junk.mat", std::string("NOT A MAT FILE AT ALL"));
+    answers->CloseMessageBox();
+    QVERIFY(Drop({Q(*dir / "junk.mat")}));
+    QCOMPARE(MessageTexts(), std::vector<std::string>{"Not a MAT file"});
+    QCOMPARE(form->Label14.text(), Q(other));
+  }
+
+  // The last eight textures, newest first, between "Save Sprite as" and "E&xit"; each opens again
+  // from the menu, and opening one again moves it to the top.
+  void TheFileMenuListsTheLastEightTextures() {
+    QVERIFY(RecentItems().isEmpty());
+    std::vector<std::string> paths;
+    for (int i = 0; i < 9; ++i) {
+      paths.push_back(WriteMat("t" + std::to_string(i) + ".mat", 8 + i, 8));
+      Open(paths.back());
+    }
+    QStringList expected;
+    for (int i = 0; i < 8; ++i) {
+      expected << QString("&%1 ").arg(i + 1) + Q(paths[8 - i]);
+    }
+    QCOMPARE(RecentItems(), expected);
+    QStringList file;
+    for (QAction* action : form->File1.actions())
+      file << (action->isSeparator() ? "-" : action->text());
+    QCOMPARE(file.mid(0, 6),
+             QStringList({"Open &MAT", "-", "Save MAT as", "-", "Save Sprite as", "-"}));
+    QCOMPARE(file.mid(14), QStringList({"-", "E&xit"}));
+
+    form->RecentFile1[4].trigger();  // t4.mat
+    QVERIFY(MessageTexts().empty());
+    QCOMPARE(form->Label14.text(), Q(paths[4]));
+    QCOMPARE(form->Label10.text(), QString("12"));
+    QCOMPARE(form->RecentFiles().front(), paths[4]);
+    QCOMPARE(form->RecentFiles()[1], paths[8]);
+    QCOMPARE(form->RecentFiles().size(), std::size_t{8});
+  }
+
+  // A texture that is gone is taken off the list with a message; the window keeps what it shows.
+  void ARecentTextureThatIsGoneIsRemovedWithAMessage() {
+    const std::string kept = WriteMat("kept.mat", 8, 8);
+    const std::string gone = WriteMat("gone.mat", 16, 16);
+    const std::string gob =
+        dir->Write("res2.gob", fixture::Gob2({{"mat\\in.mat", fixture::PatternMat(4, 4)}}));
+    JkResourcePath = gob;
+    Open(gone);
+    Open("in.mat");  // found in the container: remembered by its compound name
+    Open(kept);
+    QCOMPARE(form->RecentFiles(), (std::vector<std::string>{kept, gob + ">mat\\in.mat", gone}));
+    fs::remove(gone);
+    answers->CloseMessageBox();
+    form->RecentFile1[2].trigger();
+    QCOMPARE(MessageTexts(), std::vector<std::string>{RecentFileMissingMessage(gone)});
+    QCOMPARE(form->Label14.text(), Q(kept));
+    QCOMPARE(form->RecentFiles(), (std::vector<std::string>{kept, gob + ">mat\\in.mat"}));
+    QCOMPARE(RecentItems().size(), 2);
+    form->RecentFile1[1].trigger();
+    QVERIFY(MessageTexts().empty());
+    QCOMPARE(form->Label10.text(), QString("4"));
+  }
+
+  // The list is kept with the settings, for the next start; without a settings key (the Options
+  // dialog not confirmed yet) it lasts for the run, so the dialog still comes at the next start.
+  void TheRecentTexturesAreKeptWithTheSettings() {
+    const std::string a = WriteMat("a.mat", 8, 8);
+    const std::string b = WriteMat("b.mat", 8, 8);
+    Open(a);
+    QVERIFY(!fs::exists(*store / "Ostrander/Velmora.conf"));
+    StoreContainerSettings();
+    Open(b);
+    QCOMPARE(LoadRecentFiles(), (std::vector<std::string>{b, a}));
+    form = std::make_unique<TForm1>();
+    QCOMPARE(RecentItems(), QStringList({"&1 " + Q(b), "&2 " + Q(a)}));
+    QCOMPARE(JkResourcePath, std::string());
   }
 
   void SavingASpriteWritesTheFileAndMakesTheTemplate() {

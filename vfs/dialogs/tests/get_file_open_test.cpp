@@ -265,6 +265,54 @@ class GetFileOpenTest : public QObject {
     QCOMPARE(dialog.CBFilter.currentIndex(), 0);  // follows the filter chosen in the open dialog
   }
 
+  // Straight into a container's folder, without the open-file dialog; the folder list of the
+  // dialog starts there, and a file chosen comes back under its full inner path.
+  void ExecuteInStartsAtTheFolderGiven() {
+    TGetFileOpen dialog;
+    dialog.SetFilter("CMP&GOB Files|*.cmp;*.gob;*.goo");
+    QVERIFY(!dialog.BNDisk.isVisibleTo(&dialog));
+    bool disk_button_shown = false;
+    answers->HandleDialog([&](QDialog&) {
+      QCOMPARE(dialog.CurrentDir(), std::string("sub"));
+      disk_button_shown = dialog.BNDisk.isVisible();
+      QCOMPARE(Texts(dialog.DirList), QStringList({"[deep]", "c.cmp"}));
+      ClickListItem(dialog.DirList, "c.cmp");
+      QTest::mouseClick(&dialog.BNOpen, Qt::LeftButton);
+    });
+    QVERIFY(dialog.ExecuteIn(gob, "sub"));
+    QVERIFY(disk_button_shown);
+    QVERIFY(!dialog.BNDisk.isVisibleTo(&dialog));
+    QCOMPARE(dialog.FileName(), gob + ">sub\\c.cmp");
+    QVERIFY(answers->FileDialogs().empty());
+    QVERIFY(dialog.Container() == nullptr);
+
+    // A folder the container lacks: the top. Cancelling ends it without the open-file dialog.
+    answers->HandleDialog([&](QDialog&) {
+      QCOMPARE(dialog.CurrentDir(), std::string());
+      QTest::mouseClick(&dialog.BNCancel, Qt::LeftButton);
+    });
+    QVERIFY(!dialog.ExecuteIn(gob, "misc\\cmp"));
+    QVERIFY(answers->FileDialogs().empty());
+    QVERIFY(dialog.Container() == nullptr);
+  }
+
+  // The disk button goes over to the open-file dialog: a loose file, or another container.
+  void TheDiskButtonChoosesAFileOnDiskInstead() {
+    const std::string loose = dir->Write("dark.cmp", fixture::Bytes(100, 0));
+    TGetFileOpen dialog;
+    dialog.SetFilter("CMP&GOB Files|*.cmp;*.gob;*.goo");
+    answers->HandleDialog([&](QDialog&) { QTest::mouseClick(&dialog.BNDisk, Qt::LeftButton); });
+    answers->ChooseFile(loose);
+    QVERIFY(dialog.ExecuteIn(gob, "sub"));
+    QCOMPARE(dialog.FileName(), loose);
+    QCOMPARE(answers->FileDialogs().size(), std::size_t{1});
+    QVERIFY(dialog.Container() == nullptr);
+
+    answers->HandleDialog([&](QDialog&) { QTest::mouseClick(&dialog.BNDisk, Qt::LeftButton); });
+    answers->CancelFileDialog();
+    QVERIFY(!dialog.ExecuteIn(gob, "sub"));
+  }
+
   void ADoubleClickOnAFileChoosesIt() {
     TGetFileOpen dialog;
     answers->ChooseFile(gob);

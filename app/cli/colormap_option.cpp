@@ -1,0 +1,34 @@
+#include "app/cli/colormap_option.h"
+
+#include <CLI/CLI.hpp>
+#include <optional>
+
+#include "app/settings/colormap_setting.h"
+#include "app/settings/container_settings.h"
+#include "imaging/texture_picture.h"
+#include "platform/qt/registry_key.h"
+
+std::shared_ptr<ColormapOption> AddColormapOption(CLI::App& command, const std::string& what) {
+  auto option = std::make_shared<ColormapOption>();
+  option->option = command.add_option(
+      "--colormap", option->colormap,
+      "Colour " + what +
+          " with a colormap's palette and light table, as the window does (a path or "
+          "container>inner\\path; \"builtin\" for the built-in palette); default: the settings' "
+          "COLORMAP. 16-bit textures take none");
+  return option;
+}
+
+bool CommandPalette(const ColormapOption& option, CliContext& context, TPalette& palette) {
+  const TColormapChoice choice = ChooseColormap(
+      option.option->count() > 0 ? std::optional<std::string>(option.colormap) : std::nullopt);
+  if (ExportPalette(choice.colormap, palette)) return true;
+  if (!choice.stored) {
+    context.Fail(choice.colormap, "Cannot read the colormap");
+  } else {
+    context.Fail(choice.colormap, "Cannot read the colormap of the settings (COLORMAP in " +
+                                      TRegistryKey::StoreLocation(kSettingsKey) +
+                                      "): " + ColormapProblem(choice.colormap));
+  }
+  return false;
+}
