@@ -1,21 +1,30 @@
-// The two colormap loaders on any bytes, as a loose file and as an entry inside a container named
-// by a compound name: the palette takes exactly the bytes the file has at 64 (the rest unchanged),
-// and the light table remaps exactly the entries the file has at 16960 (the rest map to
-// themselves).
+// The two colormap loaders on any bytes held in memory: from a file already open, and by a
+// compound name that reaches an entry of a container held in memory through the cache. The palette
+// takes exactly the bytes the file has at 64 (the rest unchanged), and the light table remaps
+// exactly the entries the file has at 16960 (the rest map to themselves); a name that cannot be
+// opened gives the default palette and leaves the light unchanged.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "fuzz/scratch_file.h"
 #include "imaging/colormap.h"
 #include "testing/fixtures.h"
 #include "vfs/container_cache.h"
+#include "vfs/gob2_directory.h"
+#include "vfs/memory_file.h"
 
 namespace {
+
+// No file has this name, and none is ever looked for.
+constexpr char kContainer[] = "fuzz.gob";
 
 [[noreturn]] void Mismatch(const char* what) {
   std::fprintf(stderr, "colormap_fuzzer: %s\n", what);
@@ -23,69 +32,82 @@ namespace {
 }
 
 // A palette unlike the default one whose entries all differ (the first byte is the index), so that
-// any wrong remapping shows.
-TPalette StartPalette(std::uint8_t salt) {
-  TPalette palette;
-  for (std::size_t i = 0; i < 256; ++i) {
-    palette[3 * i] = static_cast<std::uint8_t>(i);
-    palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
-    palette[3 * i + 2] = static_cast<std::uint8_t>(i ^ salt);
-  }
+// any wrong remapping shows; made once, a run is short.
+const TPalette& StartPalette() {
+  static const TPalette palette = [] {
+    TPalette p;
+    for (std::size_t i = 0; i < 256; ++i) {
+      p[3 * i] = static_cast<std::uint8_t>(i);
+      p[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+      p[3 * i + 2] = static_cast<std::uint8_t>(i * 7);
+    }
+    return p;
+  }();
   return palette;
 }
 
-void CheckLoaders(const std::string& name, std::span<const std::uint8_t> content,
-                  std::uint8_t salt) {
-  const TPalette start = StartPalette(salt);
+using Loader = std::function<bool(TPalette&)>;
+
+void CheckLoaders(const Loader& load_palette, const Loader& apply_light,
+                  std::span<const std::uint8_t> content) {
+  const TPalette& start = StartPalette();
+
+  // The bytes the file has from `offset` on, at most `count`.
+  const auto held = [&](std::size_t offset, std::size_t count) {
+    return content.size() > offset
+               ? content.subspan(offset, std::min(count, content.size() - offset))
+               : std::span<const std::uint8_t>();
+  };
 
   TPalette palette = start;
-  if (!LoadColormapPalette(name, palette)) Mismatch("a readable colormap was refused");
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    const std::size_t at = kColormapPaletteOffset + i;
-    const std::uint8_t want = at < content.size() ? content[at] : start[i];
-    if (palette[i] != want) Mismatch("palette byte");
-  }
+  if (!load_palette(palette)) Mismatch("a readable colormap was refused");
+  TPalette want = start;
+  const auto colours = held(kColormapPaletteOffset, want.size());
+  std::copy(colours.begin(), colours.end(), want.begin());
+  if (std::memcmp(palette.data(), want.data(), want.size()) != 0) Mismatch("palette bytes");
 
   TPalette lit = start;
-  if (!ApplyColormapLight(name, lit)) Mismatch("a readable light table was refused");
-  for (std::size_t i = 0; i < 256; ++i) {
-    const std::size_t at = kColormapLightTableOffset + i;
-    const std::size_t from = at < content.size() ? content[at] : i;
-    for (std::size_t c = 0; c < 3; ++c) {
-      if (lit[3 * i + c] != start[3 * from + c]) Mismatch("light table remapping");
-    }
-  }
+  if (!apply_light(lit)) Mismatch("a readable light table was refused");
+  const auto table = held(kColormapLightTableOffset, 256);
+  for (std::size_t i = 0; i < table.size(); ++i) std::memcpy(&want[3 * i], &start[3 * table[i]], 3);
+  std::memcpy(want.data() + 3 * table.size(), start.data() + 3 * table.size(),
+              want.size() - 3 * table.size());
+  if (std::memcmp(lit.data(), want.data(), want.size()) != 0) Mismatch("light table remapping");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string loose = fuzz::ScratchPath("fuzz.cmp");
-  static const std::string container = fuzz::ScratchPath("fuzz.gob");
   const std::span<const std::uint8_t> in(data, size);
-  const std::uint8_t salt = size > 0 ? data[0] : 0;
+  const auto bytes = std::make_shared<const fixture::Bytes>(in.begin(), in.end());
 
-  fuzz::WriteScratchFile(loose, in);
-  CheckLoaders(loose, in, salt);
+  const auto open = [&] { return std::make_unique<TMemoryFile>("fuzz.cmp", bytes); };
+  CheckLoaders([&](TPalette& p) { return LoadColormapPalette(open(), p); },
+               [&](TPalette& p) { return ApplyColormapLight(open(), p); }, in);
 
-  // The same bytes as the last entry of a container: nothing follows them there either.
+  // The same bytes as the one entry of a container, its last: nothing follows them there either.
   ContainerCache().Clear();
-  const fixture::Bytes gob =
-      fixture::Gob2({{"misc\\cmp\\a.cmp", fixture::Bytes(in.begin(), in.end())},
-                     {"misc\\cmp\\fuzz.cmp", fixture::Bytes(in.begin(), in.end())}});
-  fuzz::WriteScratchFile(container, gob);
-  CheckLoaders(container + ">MISC\\CMP\\FUZZ.CMP", in, static_cast<std::uint8_t>(salt + 1));
+  constexpr char kEntry[] = "misc\\cmp\\fuzz.cmp";
+  ContainerCache().Add(
+      kContainer,
+      std::make_unique<TGOB2Directory>(
+          kContainer, std::make_shared<const fixture::Bytes>(fixture::Gob2Raw(
+                          "GOB ", 1, {{16 + 136, static_cast<std::int32_t>(size), kEntry}}, in))));
+  const std::string name = std::string(kContainer) + ">MISC\\CMP\\FUZZ.CMP";
+  CheckLoaders([&](TPalette& p) { return LoadColormapPalette(name, p); },
+               [&](TPalette& p) { return ApplyColormapLight(name, p); }, in);
 
-  // A name that cannot be opened: the default palette, and a light table that changes nothing.
-  TPalette palette = StartPalette(salt);
-  if (LoadColormapPalette(container + ">misc\\cmp\\none.cmp", palette) ||
-      palette != DefaultPalette) {
-    Mismatch("a missing entry gave a palette");
-  }
-  palette = StartPalette(salt);
-  if (ApplyColormapLight(container + ">misc\\cmp\\none.cmp", palette) ||
-      palette != StartPalette(salt)) {
-    Mismatch("a missing entry changed the palette");
+  // A name that cannot be opened: the default palette, or a light table that changes nothing. For
+  // one input in four each, by its size: every failure is an exception, which costs the
+  // sanitizers' bookkeeping of stack frames more than all the rest of a run.
+  const std::string missing = std::string(kContainer) + ">misc\\cmp\\none.cmp";
+  TPalette palette = StartPalette();
+  if (size % 4 == 0) {
+    if (LoadColormapPalette(missing, palette) || palette != DefaultPalette)
+      Mismatch("a missing entry gave a palette");
+  } else if (size % 4 == 1) {
+    if (ApplyColormapLight(missing, palette) || palette != StartPalette())
+      Mismatch("a missing entry changed the palette");
   }
   ContainerCache().Clear();
   return 0;

@@ -105,6 +105,18 @@ std::vector<Bytes> GobSeeds() {
   };
 }
 
+// The container seeds behind a first byte that picks the file's extension (see gob2_path_fuzzer).
+std::vector<Bytes> GobPathSeeds() {
+  std::vector<Bytes> seeds;
+  const std::vector<Bytes> gobs = GobSeeds();
+  for (std::size_t i = 0; i < gobs.size(); ++i) {
+    Bytes seed = {static_cast<std::uint8_t>(i)};
+    seed.insert(seed.end(), gobs[i].begin(), gobs[i].end());
+    seeds.push_back(seed);
+  }
+  return seeds;
+}
+
 std::vector<Bytes> ColormapSeeds() {
   // 64 bytes of header, the palette, 64 tables of 256.
   Bytes colormap(64 + 768 + 64 * 256);
@@ -127,6 +139,39 @@ std::vector<Bytes> MaskSeeds() {
       ";a;;b;\na\nb\n",
       "m?t\\*\\*.m?t\nmat\\wall\\a.mat",
   });
+}
+
+// A first byte that says how each key is made (bits 0-1 the settings key, 2-3 the game folders
+// key: 0 absent, 1 a raw file, 2 values written; bit 4 the Options dialog confirmed), then the
+// files or values separated by zero bytes: a raw file is one part; the settings key written is
+// JKGOB, MOTSGOB, COLORMAP and the recent textures one a line; the game folders key written is
+// JKDIR and MOTSDIR.
+Bytes SettingsSeed(std::uint8_t how, const std::vector<std::string>& parts) {
+  Bytes seed = {how};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) seed.push_back(0);
+    seed.insert(seed.end(), parts[i].begin(), parts[i].end());
+  }
+  return seed;
+}
+
+std::vector<Bytes> SettingsSeeds() {
+  return {
+      SettingsSeed(0x00, {}),
+      SettingsSeed(0x11, {"[General]\nJKGOB=/games/jk/Resource/Res2.gob\nMOTSGOB=C:\\Games\\jkmres."
+                          "goo\nCOLORMAP=/games/jk/Resource/Res2.gob>misc\\cmp\\dflt.cmp\n"
+                          "RECENT1=/home/me/wall.mat\nRECENT3=b.mat\n"}),
+      SettingsSeed(0x05, {"JKGOB=a.gob\n", "[General]\nJKDIR=/games/jk/\nMOTSDIR=mots\n"}),
+      SettingsSeed(0x01, {"[General\nJKGOB=x.gob\n\xff\xfe[[["}),
+      SettingsSeed(0x15, {"; kept\nJKGOB=a\n[Other]\nJKGOB=b\n", "[Quillon"}),
+      SettingsSeed(0x01, {"JKGOB=a, b\nMOTSGOB=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"}),
+      SettingsSeed(0x01, {"JKGOB=\"quoted ; value\"\nMOTSGOB=%41\\x41\\n\nCOLORMAP=\"\"\n"}),
+      SettingsSeed(0x12, {" /jk path/res2.gob ", "\t\"a\",\\b;c\r\n@x\xc3\xa9", "builtin",
+                          "a.mat\n\nRes2.gob>mat\\b.mat\n\xff"}),
+      SettingsSeed(
+          0x1A, {"x.gob", "y.goo", "dusk.cmp", "1\n2\n3\n4\n5\n6\n7\n8\n9", "C:\\Games\\JK", ""}),
+      SettingsSeed(0x08, {"", "/", "relative\\"}),
+  };
 }
 
 std::vector<Bytes> CompoundNameSeeds() {
@@ -201,9 +246,11 @@ int main(int argc, char** argv) {
   WriteSeeds(root / "mat_fuzzer", MatSeeds());
   WriteSeeds(root / "material_fuzzer", MaterialSeeds());
   WriteSeeds(root / "gob2_fuzzer", GobSeeds());
+  WriteSeeds(root / "gob2_path_fuzzer", GobPathSeeds());
   WriteSeeds(root / "colormap_fuzzer", ColormapSeeds());
   WriteSeeds(root / "wild_card_mask_fuzzer", MaskSeeds());
   WriteSeeds(root / "compound_name_fuzzer", CompoundNameSeeds());
   WriteSeeds(root / "picture_fuzzer", PictureSeeds());
+  WriteSeeds(root / "settings_fuzzer", SettingsSeeds());
   return 0;
 }

@@ -1,6 +1,7 @@
-// The MAT reader from a file on disk to the bitmap: any bytes either give a picture whose every
+// The MAT reader from a file in memory to the bitmap: any bytes either give a picture whose every
 // pixel is the byte the layout puts there (zero where the file ends first), or one of the reader's
 // own errors. Anything else (a crash, a sanitizer report, another exception) is a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,18 +11,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "fuzz/scratch_file.h"
 #include "imaging/mat.h"
 #include "imaging/palette.h"
 #include "platform/byte_order.h"
 #include "platform/errors.h"
-#include "vfs/disk_file.h"
+#include "vfs/memory_file.h"
 
 namespace {
 
-// 65535 pixels wide and one high at most, or 256 × 256, or the same count in another shape.
+// 65535 pixels wide and one high at most, or 256 × 256, or the same count in another shape of at
+// most 1024 rows: each row is a call through the reader and the file, which a tall picture of
+// 65536 rows would repeat for milliseconds.
 constexpr std::int64_t kMaxPixelsDecoded = std::int64_t{1} << 16;
+constexpr int kMaxRowsDecoded = 1024;
 
 [[noreturn]] void Mismatch(const char* what) {
   std::fprintf(stderr, "mat_fuzzer: %s\n", what);
@@ -85,14 +89,13 @@ Expected Expect(std::span<const std::uint8_t> in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = fuzz::ScratchPath("fuzz.mat");
   const std::span<const std::uint8_t> in(data, size);
-  fuzz::WriteScratchFile(path, in);
   const Expected e = Expect(in);
 
   std::unique_ptr<TMAT> mat;
   try {
-    mat = std::make_unique<TMAT>(std::make_unique<TDiskFile>(path));
+    mat = std::make_unique<TMAT>(
+        std::make_unique<TMemoryFile>("fuzz.mat", std::vector<std::uint8_t>(in.begin(), in.end())));
   } catch (const EInOutError& error) {
     if (e.outcome != Expected::Outcome::kBadSeek) Mismatch(error.what());
     return 0;
@@ -112,19 +115,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Large pictures are decoded by the broken-file tests; here they would slow every run down.
-  if (std::int64_t{e.width} * e.height > kMaxPixelsDecoded) return 0;
+  if (std::int64_t{e.width} * e.height > kMaxPixelsDecoded || e.height > kMaxRowsDecoded) return 0;
   mat->SetPalette(DefaultPalette);
   const std::unique_ptr<TBitmap8> bitmap = mat->GetBitmap();
   if (bitmap->Width() != e.width || bitmap->Height() != e.height) Mismatch("bitmap size");
   if (std::memcmp(bitmap->ColourTable() + 4, mat->ColourTable().data() + 4, 4) != 0) {
     Mismatch("colour table");
   }
+  if (e.width == 0) return 0;
+  // Row by row as whole runs of bytes: the file's bytes where it has them, zeros after its end.
+  const std::vector<std::uint8_t> colour_row(static_cast<std::size_t>(e.width), e.colour_index);
+  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(e.width), 0);
   for (int y = 0; y < e.height; ++y) {
     const std::uint8_t* row = bitmap->ScanLine(y);
-    for (int x = 0; x < e.width; ++x) {
-      const std::uint8_t want =
-          e.colour ? e.colour_index : ByteAt(in, e.first_pixel + std::int64_t{y} * e.width + x);
-      if (row[x] != want) Mismatch("pixel differs from the file");
+    if (e.colour) {
+      if (std::memcmp(row, colour_row.data(), colour_row.size()) != 0) Mismatch("colour pixel");
+      continue;
+    }
+    const std::int64_t start = e.first_pixel + std::int64_t{y} * e.width;
+    const auto from_file = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(size) - start, 0, e.width));
+    if (from_file > 0 && std::memcmp(row, in.data() + start, from_file) != 0) {
+      Mismatch("pixel differs from the file");
+    }
+    if (std::memcmp(row + from_file, zeros.data(), zeros.size() - from_file) != 0) {
+      Mismatch("pixel past the end of the file is not zero");
     }
   }
   return 0;

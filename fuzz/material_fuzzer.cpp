@@ -12,12 +12,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/material.h"
 #include "imaging/palette.h"
 #include "platform/errors.h"
-#include "testing/memory_file.h"
+#include "vfs/memory_file.h"
 
 namespace {
 
@@ -163,11 +164,11 @@ void CheckLevel(std::span<const std::uint8_t> in, const Layout& l, const TMateri
   if (bitmap->Width() != static_cast<int>(width) || bitmap->Height() != static_cast<int>(height))
     Mismatch("bitmap size");
   const std::uint8_t colour = l.colour ? in[76 + 24 * static_cast<std::size_t>(cel) + 4] : 0;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint8_t want = block ? in[first + std::size_t{y} * width + x] : colour;
-      if (bitmap->ScanLine(static_cast<int>(y))[x] != want) Mismatch("pixel differs from the file");
-    }
+  const std::vector<std::uint8_t> colour_row(width, colour);
+  for (std::uint32_t y = 0; y < height && width > 0; ++y) {
+    const std::uint8_t* want = block ? &in[first + std::size_t{y} * width] : colour_row.data();
+    if (std::memcmp(bitmap->ScanLine(static_cast<int>(y)), want, width) != 0)
+      Mismatch("pixel differs from the file");
   }
 }
 
@@ -178,8 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> bytes(data, data + size);
   std::optional<TMaterial> material;
   try {
-    auto log = std::make_shared<MemoryFileLog>();
-    MemoryFile file(bytes, log);
+    TMemoryFile file("fuzz.mat", bytes);
     material.emplace(file);
   } catch (const Exception& error) {
     if (size >= 4 && std::memcmp(data, "MAT ", 4) == 0) Mismatch(error.what());
@@ -208,12 +208,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int cels = static_cast<int>(
       std::min<std::int64_t>(std::int64_t{material->CelCount()} + 1, kMaxCelsChecked));
+  // Each refusal is an exception, which costs the sanitizers' bookkeeping of stack frames more
+  // than all the rest of a run: one is raised an input, by the first cel that shows it; inputs of
+  // even size raise an unreadable cel's, the others a level's beyond the last.
+  bool unreadable_raised = size % 2 != 0;
+  bool beyond_raised = size % 2 == 0;
   for (int cel = -1; cel < cels; ++cel) {
     const std::optional<int> shown = cel < 0 ? std::nullopt : Shown(in, l, cel);
     const std::string problem = material->CelProblem(cel);
     if (problem.empty() != shown.has_value())
       Mismatch("cel " + std::to_string(cel) + ": " + problem);
     if (!shown) {
+      if (std::exchange(unreadable_raised, true)) continue;
       bool raised = false;
       try {
         material->Cel(cel);
@@ -228,13 +234,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (material->Cel(cel).mip_count != levels) Mismatch("mip count");
     for (std::uint32_t level = 0; level < std::min(levels, kMaxLevelsChecked); ++level)
       CheckLevel(in, l, *material, cel, block, level);
-    bool raised = false;
-    try {
-      material->LevelSize(cel, levels > 0x7FFFFFFF ? -1 : static_cast<int>(levels));
-    } catch (const Exception&) {
-      raised = true;
+    if (!std::exchange(beyond_raised, true)) {
+      bool raised = false;
+      try {
+        material->LevelSize(cel, levels > 0x7FFFFFFF ? -1 : static_cast<int>(levels));
+      } catch (const Exception&) {
+        raised = true;
+      }
+      if (!raised) Mismatch("a level beyond the last");
     }
-    if (!raised) Mismatch("a level beyond the last");
     const std::optional<std::uint8_t> key = material->TransparentIndex(cel);
     const bool keyed = block && l.bits == 8 && block->transparent && block->key <= 0xFF;
     if (key.has_value() != keyed || (keyed && *key != block->key)) Mismatch("colour key");

@@ -6,25 +6,47 @@
 #include "platform/errors.h"
 #include "vfs/virtual_file.h"
 
-bool LoadColormapPalette(const std::string& name, TPalette& palette) {
+namespace {
+
+// Opens the colormap by name; a failure is the loader's failure like any other.
+std::unique_ptr<TFile> OpenQuietly(const std::string& name) {
   try {
-    auto file = OpenVirtualFile(name);
-    file->SeekTo(kColormapPaletteOffset);
-    file->ReadBlock(palette.data(), static_cast<std::int32_t>(palette.size()));
-    file->Close();
-    return true;
+    return OpenVirtualFile(name);
   } catch (const Exception&) {
-    palette = DefaultPalette;
-    return false;
+    return nullptr;
   }
 }
 
+}  // namespace
+
+bool LoadColormapPalette(const std::string& name, TPalette& palette) {
+  return LoadColormapPalette(OpenQuietly(name), palette);
+}
+
+bool LoadColormapPalette(std::unique_ptr<TFile> file, TPalette& palette) {
+  try {
+    if (file) {
+      file->SeekTo(kColormapPaletteOffset);
+      file->ReadBlock(palette.data(), static_cast<std::int32_t>(palette.size()));
+      file->Close();
+      return true;
+    }
+  } catch (const Exception&) {
+  }
+  palette = DefaultPalette;
+  return false;
+}
+
 bool ApplyColormapLight(const std::string& name, TPalette& palette) {
+  return ApplyColormapLight(OpenQuietly(name), palette);
+}
+
+bool ApplyColormapLight(std::unique_ptr<TFile> file, TPalette& palette) {
   std::array<std::uint8_t, 256> table;
   // Where the file ends early, the rest of the table leaves its entries where they are.
   for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i);
   try {
-    auto file = OpenVirtualFile(name);
+    if (!file) return false;
     file->SeekTo(kColormapLightTableOffset);
     file->ReadBlock(table.data(), static_cast<std::int32_t>(table.size()));
     file->Close();

@@ -5,9 +5,11 @@
 // loaders catch every failure and answer with a flag; neither reports anything to the user.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "imaging/palette.h"
+#include "vfs/file.h"
 
 inline constexpr int kColormapPaletteOffset = 64;
 inline constexpr int kColormapLightTableOffset = 16960;
@@ -16,8 +18,13 @@ inline constexpr int kColormapLightTableOffset = 16960;
 // DefaultPalette and the result is false. A short read is no failure: only the delivered bytes
 // are replaced.
 bool LoadColormapPalette(const std::string& name, TPalette& palette);
+// The same from a file already open (from memory, say), which the loader takes over and closes; a
+// null file is one that could not be opened.
+bool LoadColormapPalette(std::unique_ptr<TFile> file, TPalette& palette);
 
 // Recolours `palette` through the colormap's light table: entry i takes the colour that entry
 // table[i] had before the call. On failure the palette is unchanged and the result is false.
 // Table entries that a short file does not deliver map to themselves.
 bool ApplyColormapLight(const std::string& name, TPalette& palette);
+// The same from a file already open, which the loader takes over and closes.
+bool ApplyColormapLight(std::unique_ptr<TFile> file, TPalette& palette);

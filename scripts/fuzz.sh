@@ -1,66 +1,122 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) into
-# build-fuzz/ (or $FUZZ_BUILD_DIR) and runs each for SECONDS_EACH seconds (default 30), one after
-# the other. Prints the executions of each target; fails on any crash, sanitizer report, leak,
-# timeout (10 s for one input) or out-of-memory (1 GiB).
+# build-fuzz/ (or $FUZZ_BUILD_DIR) and runs each for SECONDS_EACH seconds (default 30) from the kept
+# corpus (fuzz/corpus/<fuzzer>/) and the seeds that make_fuzz_seeds generates. Prints the
+# executions of each target; fails on any crash, sanitizer report, oracle mismatch, leak, timeout
+# (10 s for one input) or out-of-memory (1 GiB).
 #
-# usage: scripts/fuzz.sh [SECONDS_EACH] [FUZZER...]   (all fuzzers when none is named)
+# usage: scripts/fuzz.sh [--merge] [--jobs N] [SECONDS_EACH] [FUZZER...]   (all when none is named)
+# --jobs N   runs N fuzzers at a time (default 1).
+# --merge    then folds what the runs found into fuzz/corpus/<fuzzer>/, minimized with libFuzzer's
+#            merge: the fewest, smallest inputs that reach every feature the kept corpus, the
+#            generated seeds and the new inputs reach. Commit the result; all fuzzers together
+#            must stay within 2 MB.
 # The inputs a run finds are kept in build-fuzz/corpus/<fuzzer>/ and used again by the next run;
 # an input that fails is saved as build-fuzz/artifacts/<fuzzer>-crash-... and named in the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
-shift || true
-if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
-  echo "usage: scripts/fuzz.sh [SECONDS_EACH] [FUZZER...]" >&2
+source scripts/fuzz_common.sh
+
+usage() {
+  echo "usage: scripts/fuzz.sh [--merge] [--jobs N] [SECONDS_EACH] [FUZZER...]" >&2
   exit 2
+}
+merge=0
+jobs=1
+while (($# > 0)); do
+  case $1 in
+    --merge) merge=1 ;;
+    --jobs)
+      [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage
+      jobs=$2
+      shift
+      ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+  shift
+done
+seconds=30
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
 fi
+((seconds > 0)) || usage
 fuzzers=("$@")
-if ((${#fuzzers[@]} == 0)); then
-  fuzzers=(mat_fuzzer material_fuzzer gob2_fuzzer colormap_fuzzer wild_card_mask_fuzzer
-    compound_name_fuzzer picture_fuzzer)
-fi
+((${#fuzzers[@]} > 0)) || mapfile -t fuzzers < <(fuzz_all_fuzzers)
+kept_limit=$((2 * 1024 * 1024))
 
-./scripts/setup.sh fuzz
-build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALLOWMERE_FUZZ=ON >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+fuzz_build
 
-seeds=$build_dir/seeds
-rm -rf "$seeds"
-"$build_dir/fuzz/make_fuzz_seeds" "$seeds"
-mkdir -p "$build_dir/artifacts" "$build_dir/logs"
+# bytes_in FOLDER: the bytes of the files in it.
+bytes_in() {
+  find "$1" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'
+}
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# run_one FUZZER: one run; its summary goes to logs/FUZZER.summary and its exit status to
+# logs/FUZZER.status.
+run_one() {
+  local fuzzer=$1
+  local corpus=$fuzz_build_dir/corpus/$fuzzer log=$fuzz_build_dir/logs/$fuzzer.log
+  local summary=$fuzz_build_dir/logs/$fuzzer.summary
+  mkdir -p "$corpus" "$fuzz_build_dir/seeds/$fuzzer"
+  local inputs=("$fuzz_build_dir/seeds/$fuzzer")
+  [[ -d fuzz/corpus/$fuzzer ]] && inputs+=("fuzz/corpus/$fuzzer")
+  local status=0
+  fuzz_run "$fuzzer" "$log" -max_total_time="$seconds" "$corpus" "${inputs[@]}" || status=$?
+  if ((status == 0)); then
+    printf '%-24s %10s executions in %ss (%s a second), %s, corpus %s inputs\n' "$fuzzer" \
+      "$(fuzz_stat "$log" number_of_executed_units)" "$seconds" \
+      "$(fuzz_stat "$log" average_exec_per_sec)" "$(fuzz_coverage "$log" DONE)" \
+      "$(find "$corpus" -type f | wc -l)" >"$summary"
+  else
+    {
+      printf '%-24s FAILED (exit status %s); the end of %s:\n' "$fuzzer" "$status" "$log"
+      grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|.*_fuzzer: |.* oracle: |artifact_prefix|Test unit written)' "$log" | head -n 20 || true
+      tail -n 30 "$log"
+    } >"$summary"
+  fi
+  echo "$status" >"$fuzz_build_dir/logs/$fuzzer.status"
+}
 
+for fuzzer in "${fuzzers[@]}"; do
+  rm -f "$fuzz_build_dir/logs/$fuzzer.status"
+  while (($(jobs -rp | wc -l) >= jobs)); do
+    wait -n || true
+  done
+  run_one "$fuzzer" &
+done
+wait
 failed=()
 for fuzzer in "${fuzzers[@]}"; do
-  corpus=$build_dir/corpus/$fuzzer
-  log=$build_dir/logs/$fuzzer.log
-  mkdir -p "$corpus"
-  dict=()
-  name=${fuzzer%_fuzzer}
-  [[ -f fuzz/$name.dict ]] && dict=(-dict="fuzz/$name.dict")
-  status=0
-  "$build_dir/fuzz/$fuzzer" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$build_dir/artifacts/$fuzzer-" "${dict[@]}" \
-    "$corpus" "$seeds/$fuzzer" >"$log" 2>&1 || status=$?
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  units=$(find "$corpus" -type f | wc -l)
-  if ((status == 0)); then
-    printf '%-24s %10s executions in %ss, corpus %s inputs\n' "$fuzzer" "${runs:-?}" "$seconds" "$units"
-  else
-    printf '%-24s FAILED (exit status %s); the end of %s:\n' "$fuzzer" "$status" "$log"
-    grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|.*_fuzzer: |artifact_prefix|Test unit written)' "$log" | head -n 20 || true
-    tail -n 30 "$log"
-    failed+=("$fuzzer")
-  fi
+  cat "$fuzz_build_dir/logs/$fuzzer.summary"
+  [[ $(cat "$fuzz_build_dir/logs/$fuzzer.status" 2>/dev/null) == 0 ]] || failed+=("$fuzzer")
 done
-
 if ((${#failed[@]} > 0)); then
   echo "fuzz.sh: failed: ${failed[*]}" >&2
   exit 1
 fi
 echo "fuzz.sh: ${#fuzzers[@]} fuzzers ran ${seconds}s each without a finding"
+
+((merge)) || exit 0
+for fuzzer in "${fuzzers[@]}"; do
+  kept=fuzz/corpus/$fuzzer
+  merged=$fuzz_build_dir/merged/$fuzzer
+  rm -rf "$merged"
+  mkdir -p "$merged" "$kept"
+  fuzz_run "$fuzzer" "$fuzz_build_dir/logs/$fuzzer.merge.log" -merge=1 "$merged" "$kept" \
+    "$fuzz_build_dir/corpus/$fuzzer" "$fuzz_build_dir/seeds/$fuzzer" || {
+    echo "fuzz.sh: merging $fuzzer failed, see $fuzz_build_dir/logs/$fuzzer.merge.log" >&2
+    exit 1
+  }
+  rm -rf "$kept"
+  mv "$merged" "$kept"
+  printf '%-24s kept corpus: %s inputs, %s bytes\n' "$fuzzer" "$(find "$kept" -type f | wc -l)" \
+    "$(bytes_in "$kept")"
+done
+total=$(bytes_in fuzz/corpus)
+echo "fuzz.sh: the kept corpus holds $total bytes in all"
+if ((total > kept_limit)); then
+  echo "fuzz.sh: the kept corpus is larger than $kept_limit bytes; do not commit it so" >&2
+  exit 1
+fi

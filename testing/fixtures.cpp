@@ -307,6 +307,13 @@ Bytes BytesOf(std::string_view text) {
   return Bytes(text.begin(), text.end());
 }
 
+Bytes RandomBytes(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(count);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
 Bytes Gob2Raw(std::string_view magic, std::int32_t count, const std::vector<GobRecord>& records,
               std::span<const std::uint8_t> tail) {
   Bytes out(magic.begin(), magic.begin() + std::min<std::size_t>(magic.size(), 4));

@@ -124,6 +124,9 @@ MatFields ReadMatFields(std::span<const std::uint8_t> mat);
 // The bytes of a text, for file contents in tests.
 Bytes BytesOf(std::string_view text);
 
+// `count` bytes of a pseudo-random sequence that `seed` fixes.
+Bytes RandomBytes(std::size_t count, unsigned seed);
+
 // One entry of a GOB 2.0 container made by Gob2.
 struct GobEntry {
   std::string name;  // as stored: folders separated by "\"

@@ -1,13 +1,13 @@
-// A TFile over bytes in memory that records how it was used, for the readers' tests.
+// A TFile over bytes in memory that records how it was used, for the readers' tests: a TMemoryFile
+// named "memory.mat" that counts its reads and closes and notes its destruction. Close only counts,
+// so a test may still look at a file that its reader has closed.
 #pragma once
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "platform/errors.h"
 #include "vfs/file.h"
+#include "vfs/memory_file.h"
 
 struct MemoryFileLog {
   int reads = 0;
@@ -18,30 +18,24 @@ struct MemoryFileLog {
 class MemoryFile final : public TFile {
  public:
   MemoryFile(std::vector<std::uint8_t> bytes, std::shared_ptr<MemoryFileLog> log)
-      : bytes_(std::move(bytes)), log_(std::move(log)) {}
+      : file_("memory.mat", std::move(bytes)), log_(std::move(log)) {}
   ~MemoryFile() override { log_->destroyed = true; }
 
-  std::string FullName() const override { return "memory.mat"; }
-  std::string BaseName() const override { return "memory.mat"; }
+  std::string FullName() const override { return file_.FullName(); }
+  std::string BaseName() const override { return file_.BaseName(); }
   std::int32_t ReadBlock(void* buffer, std::int32_t count) override {
     ++log_->reads;
-    const auto size = static_cast<std::int64_t>(bytes_.size());
-    const auto n = static_cast<std::int32_t>(std::clamp<std::int64_t>(size - position_, 0, count));
-    if (n > 0) std::memcpy(buffer, bytes_.data() + position_, static_cast<std::size_t>(n));
-    position_ += n;
-    return n;
+    return file_.ReadBlock(buffer, count);
   }
-  std::int32_t WriteBlock(const void*, std::int32_t) override { throw EInOutError(103); }
-  std::int32_t Size() override { return static_cast<std::int32_t>(bytes_.size()); }
-  std::int32_t Position() override { return static_cast<std::int32_t>(position_); }
-  void SeekTo(std::int32_t position) override {
-    if (position < 0) throw EInOutError(22);
-    position_ = position;
+  std::int32_t WriteBlock(const void* buffer, std::int32_t count) override {
+    return file_.WriteBlock(buffer, count);
   }
+  std::int32_t Size() override { return file_.Size(); }
+  std::int32_t Position() override { return file_.Position(); }
+  void SeekTo(std::int32_t position) override { file_.SeekTo(position); }
   void Close() override { ++log_->closes; }
 
  private:
-  std::vector<std::uint8_t> bytes_;
-  std::int64_t position_ = 0;
+  TMemoryFile file_;
   std::shared_ptr<MemoryFileLog> log_;
 };

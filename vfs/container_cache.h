@@ -8,7 +8,9 @@
 //
 // Items keep their insertion order; a hit does not move an item, so eviction goes by age. Keys are
 // the container paths as first written, compared without regard to ASCII letter case and nothing
-// else (a relative and an absolute path to one file make two items).
+// else (a relative and an absolute path to one file make two items). A container held in memory
+// may be added under its name like any other: compound names that start with that name then open
+// its entries from memory.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
 #include "vfs/sub_file.h"
+#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -35,21 +36,36 @@ TContainerFile::TContainerFile(const std::string& path) : path_(path) {
   change_watch_.SetFileName(path);
 }
 
+TContainerFile::TContainerFile(const std::string& name, TSharedBytes bytes)
+    : path_(name),
+      bytes_(bytes ? std::move(bytes) : std::make_shared<const std::vector<std::uint8_t>>()) {}
+
+std::unique_ptr<TFile> TContainerFile::OpenContainerBytes() const {
+  if (bytes_) return std::make_unique<TMemoryFile>(FullName(), bytes_);
+  return OpenVirtualFile(FullName());
+}
+
+bool TContainerFile::Changed() const {
+  return !bytes_ && change_watch_.Changed();
+}
+
 std::unique_ptr<TFile> TContainerFile::OpenFile(const std::string& name, bool for_writing) {
-  if (change_watch_.Changed()) Refresh();
+  if (Changed()) Refresh();
   if (for_writing) throw Exception("Cannot write file inside container: " + name);
   const std::size_t position = file_names_.Find(name);
   if (position == TNameList::npos) throw Exception("File not found: " + name);
   const TFileInfo& info = file_infos_[position];
-  return std::make_unique<TSubFile>(FullName(), name, info.Offset(), info.Size());
+  return std::make_unique<TSubFile>(OpenContainerBytes(), FullName(), name, info.Offset(),
+                                    info.Size());
 }
 
 std::unique_ptr<TFile> TContainerFile::OpenFileByFI(const TFileInfo& entry) {
   // "has be changed" is the text users know: the typo is kept on purpose.
-  if (change_watch_.Changed()) throw Exception("File has be changed! reload.");
+  if (Changed()) throw Exception("File has be changed! reload.");
   const std::size_t position = PositionOf(entry);
   if (position == TNameList::npos) throw Exception("OpenFileByFI: Cannot find file");
-  return std::make_unique<TSubFile>(FullName(), std::string(file_names_[position]), entry.Offset(),
+  return std::make_unique<TSubFile>(OpenContainerBytes(), FullName(),
+                                    std::string(file_names_[position]), entry.Offset(),
                                     entry.Size());
 }
 
@@ -77,7 +93,7 @@ bool TContainerFile::ChangeDir(const std::string& folder) {
 }
 
 const std::vector<TListedFile>& TContainerFile::ListFiles() {
-  if (change_watch_.Changed()) Refresh();
+  if (Changed()) Refresh();
   file_listing_.clear();
   const std::string prefix = current_dir_.empty() ? std::string() : current_dir_ + '\\';
   std::string_view rest;
@@ -90,7 +106,7 @@ const std::vector<TListedFile>& TContainerFile::ListFiles() {
 }
 
 const std::vector<std::string>& TContainerFile::ListDirs() {
-  if (change_watch_.Changed()) Refresh();
+  if (Changed()) Refresh();
   folder_listing_.clear();
   DeriveFolders();
   const std::string prefix = current_dir_.empty() ? std::string() : current_dir_ + '\\';

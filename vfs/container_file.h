@@ -10,6 +10,9 @@
 // first asked for, so a large directory that is only listed, or only searched, pays for no more.
 // The watch is armed once, at construction: after a change every later test reports it again, until
 // the file has its recorded time and size again.
+//
+// A container may also be held in memory: its directory and its entries then read one shared
+// buffer, and since those bytes never change it has no watch and is never read again.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +24,7 @@
 #include "vfs/file.h"
 #include "vfs/file_change_control.h"
 #include "vfs/file_info.h"
+#include "vfs/memory_file.h"
 #include "vfs/name_list.h"
 
 // One line of a file listing: the name relative to the listed folder and its directory entry.
@@ -92,9 +96,16 @@ class TContainerFile {
   void Pin() { pinned_ = true; }
 
  protected:
-  // Stores the path and arms the change watch on it. The derived class reads the directory in its
-  // own constructor (a base constructor cannot reach the derived Refresh).
+  // A container on disk: stores the path and arms the change watch on it. The derived class reads
+  // the directory in its own constructor (a base constructor cannot reach the derived Refresh).
   explicit TContainerFile(const std::string& path);
+  // A container in memory, named `name` (its FullName, and the container part of its entries'
+  // names), over `bytes`.
+  TContainerFile(const std::string& name, TSharedBytes bytes);
+
+  // The container's bytes opened anew, standing at their start: the file at the path through
+  // OpenVirtualFile, or a memory file over the bytes held.
+  std::unique_ptr<TFile> OpenContainerBytes() const;
 
   // Makes room for `count` more entries.
   void ReserveFiles(std::size_t count);
@@ -102,6 +113,8 @@ class TContainerFile {
   void AddFile(std::string_view name, const TFileInfo& info);
 
  private:
+  // Whether the container's bytes changed since the watch was armed; never for bytes in memory.
+  bool Changed() const;
   // The position of `entry` in the file list (by identity), or npos.
   std::size_t PositionOf(const TFileInfo& entry) const;
   // Adds the folders of the entries added since the last call: for each, the name up to its last
@@ -119,6 +132,7 @@ class TContainerFile {
   mutable std::size_t last_folder_ = TNameList::npos;  // entries of one folder come in runs
   std::vector<TListedFile> file_listing_;
   std::vector<std::string> folder_listing_;
-  TFileChangeControl change_watch_;
+  TFileChangeControl change_watch_;  // not armed for a container in memory
+  TSharedBytes bytes_;               // the container's bytes when held in memory, else null
   std::string current_dir_;
 };

@@ -1,5 +1,6 @@
 // TFile: the one input interface that every reader in the system reads through. A reader cannot
-// tell a file on disk (TDiskFile) from a file inside a resource container (TSubFile).
+// tell a file on disk (TDiskFile) from a file inside a resource container (TSubFile) or bytes held
+// in memory (TMemoryFile).
 //
 // Sizes and positions are signed 32-bit byte counts, as the game formats use them. An open file
 // is owned by a std::unique_ptr; Close releases the handle and reports a failure, and destruction

@@ -6,7 +6,6 @@
 
 #include "platform/byte_order.h"
 #include "platform/errors.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -24,9 +23,14 @@ TGOB2Directory::TGOB2Directory(const std::string& path) : TContainerFile(path) {
   Refresh();
 }
 
+TGOB2Directory::TGOB2Directory(const std::string& name, TSharedBytes bytes)
+    : TContainerFile(name, std::move(bytes)) {
+  Refresh();
+}
+
 void TGOB2Directory::Refresh() {
   ClearFiles();
-  std::unique_ptr<TFile> file = OpenVirtualFile(FullName());  // closed silently if anything fails
+  std::unique_ptr<TFile> file = OpenContainerBytes();  // closed silently if anything fails
 
   // A short file leaves zeros, never the bytes of an earlier read, in the header.
   header_.fill(0);

@@ -18,8 +18,11 @@ class TGOB2Directory final : public TContainerFile {
   static constexpr std::size_t kEntrySize = 136;
   static constexpr std::size_t kNameSize = 128;
 
-  // Reads the directory; its errors leave the constructor and no object is made.
+  // Reads the directory of the container file at `path`; its errors leave the constructor and no
+  // object is made.
   explicit TGOB2Directory(const std::string& path);
+  // Reads the directory of a container held in memory, named `name`; the same errors.
+  TGOB2Directory(const std::string& name, TSharedBytes bytes);
 
   // Reads the directory again. Raises path + " is not a GOB 2.0 file" when the file does not begin
   // with "GOB "; errors of the file layer pass through unchanged. A count of 0 or less gives an

@@ -16,8 +16,14 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
 
 TSubFile::TSubFile(const std::string& container_path, const std::string& inner_name,
                    std::int32_t offset, std::int32_t size)
-    : offset_(offset), size_(size), full_name_(container_path + kCompoundSeparator + inner_name) {
-  container_file_ = OpenVirtualFile(container_path);
+    : TSubFile(OpenVirtualFile(container_path), container_path, inner_name, offset, size) {}
+
+TSubFile::TSubFile(std::unique_ptr<TFile> container_file, const std::string& container_name,
+                   const std::string& inner_name, std::int32_t offset, std::int32_t size)
+    : offset_(offset),
+      size_(size),
+      container_file_(std::move(container_file)),
+      full_name_(container_name + kCompoundSeparator + inner_name) {
   container_file_->SeekTo(offset);
 }
 

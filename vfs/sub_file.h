@@ -1,7 +1,8 @@
 // TSubFile: a file stored inside a resource container, read as a window over the container file.
 //
-// Each TSubFile opens the container file anew, so any number of entries of one container can be
-// open at once, each with its own position, and a TSubFile outlives the directory that made it.
+// Each TSubFile reads the container through a file of its own (the container file opened anew, or
+// a memory file over a container held in memory), so any number of entries of one container can
+// be open at once, each with its own position, and a TSubFile outlives the directory that made it.
 // Reads are not limited to the entry: a read past the entry's end returns the container's bytes
 // that follow it. Callers keep their reads within Size themselves.
 #pragma once
@@ -18,6 +19,10 @@ class TSubFile final : public TFile {
   // An error opening the container file leaves the constructor unchanged.
   TSubFile(const std::string& container_path, const std::string& inner_name, std::int32_t offset,
            std::int32_t size);
+  // The same over `container_file`, the container's own bytes freshly opened, named
+  // `container_name`; the sub-file takes it over. A negative offset is refused by its seek.
+  TSubFile(std::unique_ptr<TFile> container_file, const std::string& container_name,
+           const std::string& inner_name, std::int32_t offset, std::int32_t size);
 
   std::string FullName() const override { return full_name_; }
   std::string BaseName() const override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fixtures.h"
+#include "vfs/memory_file.h"
 
 namespace {
 
@@ -104,6 +105,32 @@ TEST(ApplyColormapLightTest, EntriesBeyondAShortTableStayWhereTheyAre) {
   EXPECT_EQ(palette[3 * 2], 0);
   EXPECT_EQ(palette[3 * 3], 3);
   EXPECT_EQ(palette[3 * 255], 255);
+}
+
+// The loaders over a file already open (a colormap held in memory) answer as over its name, and a
+// file that could not be opened (none) fails as a name that cannot be opened does.
+TEST(ColormapFromAnOpenFileTest, ReadsAsByNameAndFailsAsAnUnopenableName) {
+  fixture::TempDir dir;
+  auto table = Identity();
+  table[9] = 3;
+  Bytes bytes = Colormap(table);
+  for (std::size_t size : {bytes.size(), std::size_t{64 + 30}, std::size_t{10}}) {
+    bytes.resize(size);
+    const std::string name = dir.Write("dflt.cmp", bytes);
+    TPalette by_name = Numbered();
+    TPalette by_file = Numbered();
+    EXPECT_TRUE(LoadColormapPalette(name, by_name));
+    EXPECT_TRUE(LoadColormapPalette(std::make_unique<TMemoryFile>(name, bytes), by_file));
+    EXPECT_EQ(by_file, by_name) << size;
+    EXPECT_TRUE(ApplyColormapLight(name, by_name));
+    EXPECT_TRUE(ApplyColormapLight(std::make_unique<TMemoryFile>(name, bytes), by_file));
+    EXPECT_EQ(by_file, by_name) << size;
+  }
+  TPalette palette = Numbered();
+  EXPECT_FALSE(ApplyColormapLight(std::unique_ptr<TFile>(), palette));
+  EXPECT_EQ(palette, Numbered());
+  EXPECT_FALSE(LoadColormapPalette(std::unique_ptr<TFile>(), palette));
+  EXPECT_EQ(palette, DefaultPalette);
 }
 
 }  // namespace

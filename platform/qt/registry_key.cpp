@@ -1,5 +1,6 @@
 #include "platform/qt/registry_key.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
+
+#include <map>
 
 #include "platform/errors.h"
 
@@ -23,6 +26,36 @@ QStringList KeyParts(const std::string& path) {
 }
 
 #ifndef _WIN32
+// Qt keeps what it parsed of an INI file for the whole process and reads the file again only when
+// its size or time changed, so it tells of damage only to the first reader. The damaged files are
+// remembered here with their size and time, and every later reader of an unchanged one hears of it
+// too.
+struct FileStamp {
+  qint64 size;
+  QDateTime modified;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::map<QString, FileStamp>& DamagedFiles() {
+  static std::map<QString, FileStamp> files;
+  return files;
+}
+
+bool IsDamaged(const QSettings& settings, const QString& file) {
+  std::map<QString, FileStamp>& damaged_files = DamagedFiles();
+  const QFileInfo info(file);
+  const FileStamp stamp{info.size(), info.lastModified()};
+  if (settings.status() == QSettings::FormatError) {
+    damaged_files.insert_or_assign(file, stamp);
+    return true;
+  }
+  const auto found = damaged_files.find(file);
+  if (found == damaged_files.end()) return false;
+  if (found->second == stamp) return true;
+  damaged_files.erase(found);
+  return false;
+}
+
 QString IniFileOf(const std::string& path) {
   QStringList parts = KeyParts(path);
   if (!parts.isEmpty() && parts.front().compare("Software", Qt::CaseInsensitive) == 0)
@@ -78,7 +111,7 @@ bool TRegistryKey::OpenKey(const std::string& path, bool create) {
     if (!touch.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
   }
   settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
-  damaged_ = settings_->status() == QSettings::FormatError;
+  damaged_ = IsDamaged(*settings_, file);
   if (damaged_ && create && !StartAfresh(file)) return false;
 #endif
   path_ = path;
@@ -111,6 +144,9 @@ void TRegistryKey::WriteString(const std::string& name, const std::string& value
 bool TRegistryKey::StartAfresh(const QString& file) {
   // Writing means starting the key afresh; the unreadable file is kept beside it.
   settings_.reset();
+#ifndef _WIN32
+  DamagedFiles().erase(file);
+#endif
   QFile::remove(file + ".damaged");
   if (!QFile::rename(file, file + ".damaged")) return false;
   QFile fresh(file);

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
+#include "vfs/gob2_directory.h"
 #include "vfs/open_container.h"
 #include "vfs/virtual_file.h"
 
@@ -241,6 +242,23 @@ TEST_F(ContainerCacheTest, FreeIfUnpinnedDestroysOnlyUnpinnedContainers) {
   ASSERT_NE(container, nullptr);
   EXPECT_TRUE(container->HasFile("x.txt"));
   EXPECT_EQ(ContainerCache().Count(), 0u);  // OpenContainer never caches
+}
+
+TEST_F(ContainerCacheTest, CompoundNamesReachAContainerHeldInMemory) {
+  // No file of that name exists: every answer comes from the bytes.
+  const std::string name = dir / "memory.gob";
+  ContainerCache().Add(name, std::make_unique<TGOB2Directory>(
+                                 name, std::make_shared<const fixture::Bytes>(
+                                           fixture::Gob2({{R"(mat\wall.mat)", BytesOf("wall")}}))));
+  auto file = OpenVirtualFile(dir.Path() + R"(/MEMORY.GOB>MAT\Wall.mat)");
+  EXPECT_EQ(file->FullName(), name + R"(>MAT\Wall.mat)");
+  EXPECT_EQ(ReadAll(*file), "wall");
+  file->Close();
+  EXPECT_EQ(fixture::ErrorMessage([&] { OpenVirtualFile(name + R"(>mat\none.mat)"); }),
+            R"(File not found: mat\none.mat)");
+  EXPECT_TRUE(ContainerHasFile(name, R"(mat\wall.mat)"));
+  EXPECT_TRUE(ContainerCache().ContainerAt(0).Pinned());
+  EXPECT_EQ(ContainerCache().Count(), 1u);
 }
 
 TEST_F(ContainerCacheTest, ShutDownDestroysEveryContainerButNoOpenFile) {

@@ -11,13 +11,7 @@
 namespace {
 
 using fixture::Bytes;
-
-Bytes RandomBytes(std::size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(n);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-  return bytes;
-}
+using fixture::RandomBytes;
 
 int OpenErrorCode(const std::string& path) {
   try {

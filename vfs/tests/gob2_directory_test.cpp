@@ -171,6 +171,19 @@ TEST_P(Gob2DamagedTest, GivesAClearErrorOrADefinedDirectory) {
   EXPECT_EQ(AllFiles(gob), c.names);
 }
 
+// A container held in memory reads its bytes exactly as one on disk does.
+TEST_P(Gob2DamagedTest, GivesTheSameFromMemory) {
+  const DamagedCase& c = GetParam();
+  const auto bytes = std::make_shared<const Bytes>(c.file);
+  if (!c.error.empty()) {
+    EXPECT_EQ(fixture::ErrorMessage([&] { TGOB2Directory gob("bad.gob", bytes); }),
+              "bad.gob" + c.error);
+    return;
+  }
+  TGOB2Directory gob("bad.gob", bytes);
+  EXPECT_EQ(AllFiles(gob), c.names);
+}
+
 const GobRecord kA{100, 5, "a.mat"};
 const GobRecord kB{200, 6, R"(mat\b.mat)"};
 
@@ -218,6 +231,35 @@ INSTANTIATE_TEST_SUITE_P(
                     fixture::Gob2Raw("GOB ", 1, {{-7, INT32_MIN, ""}}),
                     {""},
                     ""}));
+
+TEST_F(Gob2DirectoryTest, AContainerInMemoryListsAndOpensAsTheSameOnDisk) {
+  TGOB2Directory disk(path);
+  auto memory = std::make_unique<TGOB2Directory>(
+      "held.gob", std::make_shared<const Bytes>(fixture::ReadFileBytes(path)));
+  EXPECT_EQ(memory->FullName(), "held.gob");
+  EXPECT_EQ(AllFiles(*memory), AllFiles(disk));
+  EXPECT_EQ(AllFolders(*memory), AllFolders(disk));
+  EXPECT_EQ(memory->Header(), disk.Header());
+  for (const std::string folder : {"", "mat", R"(3do\mat)"}) {
+    ASSERT_TRUE(memory->ChangeDir(folder));
+    ASSERT_TRUE(disk.ChangeDir(folder));
+    EXPECT_EQ(Names(memory->ListFiles()), Names(disk.ListFiles())) << folder;
+    EXPECT_EQ(memory->ListDirs(), disk.ListDirs()) << folder;
+  }
+
+  auto by_name = memory->OpenFile(R"(MAT\B.MAT)", false);
+  EXPECT_EQ(by_name->FullName(), R"(held.gob>MAT\B.MAT)");
+  auto by_entry = memory->OpenFileByFI(memory->FileInfo(2));
+  EXPECT_EQ(by_entry->FullName(), R"(held.gob>3do\mat\c.mat)");
+  // The entries outlive the directory, and read on past their end as on disk.
+  memory.reset();
+  std::string bytes(10, '\0');
+  EXPECT_EQ(by_name->ReadBlock(bytes.data(), 10), 6);
+  EXPECT_EQ(bytes.substr(0, 6), "BBBCCD");
+  EXPECT_EQ(ReadAll(*by_entry), "CC");
+  EXPECT_EQ(fixture::ErrorMessage([&] { TGOB2Directory("held.gob", {}); }),
+            "held.gob is not a GOB 2.0 file");
+}
 
 TEST(Gob2DamagedFieldsTest, KeepsOffsetAndSizeAsStored) {
   fixture::TempDir dir;
@@ -313,6 +355,16 @@ TEST_F(Gob2DirectoryTest, AReReadThatFailsLeavesAnEmptyDirectory) {
   EXPECT_EQ(fixture::ErrorMessage([&] { gob.ListFiles(); }), path + " is not a GOB 2.0 file");
   EXPECT_EQ(gob.FileCount(), 0u);
   EXPECT_FALSE(gob.HasFile("d.pcx"));
+}
+
+// A container in memory has no file to watch, even when a file of its name exists and changes.
+TEST_F(Gob2DirectoryTest, AContainerInMemoryNeverLooksAtAFileOfItsName) {
+  TGOB2Directory memory(path,
+                        std::make_shared<const Bytes>(fixture::Gob2({{"x.mat", BytesOf("X")}})));
+  Replace(path, {{"y.mat", BytesOf("Y")}});
+  EXPECT_THAT(Names(memory.ListFiles()), ElementsAre("x.mat"));
+  EXPECT_EQ(ReadAll(*memory.OpenFile("x.mat", false)), "X");
+  EXPECT_EQ(ReadAll(*memory.OpenFileByFI(memory.FileInfo(0))), "X");
 }
 
 }  // namespace

@@ -131,6 +131,23 @@ TEST_F(ContainerSettingsTest, ADamagedFileMeansEmptyPathsTheDialogAndOneNote) {
   EXPECT_TRUE(fs::exists(dir / "Ostrander/Velmora.conf.damaged"));
 }
 
+// The settings store parses a file once a run; a second reading of the same damaged file must not
+// take it for a sound one.
+TEST_F(ContainerSettingsTest, ADamagedFileStaysDamagedWhenReadAgainInOneRun) {
+  dir.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x.gob\n"));
+  for (int reading = 0; reading < 3; ++reading) {
+    ExpectLoaded({true, "", ""});
+    EXPECT_THAT(ContainerSettingsProblem(), testing::HasSubstr("cannot be read")) << reading;
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, false));
+    EXPECT_TRUE(key.Damaged()) << reading;
+    EXPECT_EQ(key.ReadString("JKGOB"), "") << reading;
+  }
+  // Mended, it is read as it now stands.
+  dir.Write("Ostrander/Velmora.conf", std::string("[General]\nJKGOB=mended.gob\n"));
+  ExpectLoaded({false, "mended.gob", ""});
+}
+
 TEST_F(ContainerSettingsTest, AStoreThatCannotBeWrittenNamesTheValue) {
   fs::create_directories(dir / "Ostrander");
   fs::permissions(dir / "Ostrander", fs::perms::owner_read | fs::perms::owner_exec |
