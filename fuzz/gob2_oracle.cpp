@@ -11,9 +11,11 @@ namespace fuzz {
 
 namespace {
 
-// Bounds on the work of one input, so that a large directory stays quick to fuzz.
-constexpr std::size_t kFoldersVisited = 48;
-constexpr std::size_t kEntriesOpened = 24;
+// Bounds on the work of one input, so that a large directory stays quick to fuzz: an input checks
+// a window of its folders and entries, and where the window starts goes with the bytes, so that
+// across a run every position is checked.
+constexpr std::size_t kFoldersVisited = 8;
+constexpr std::size_t kEntriesOpened = 8;
 constexpr std::int32_t kBytesRead = 300;
 
 char Upper(char c) {
@@ -170,10 +172,12 @@ void CheckDirectory(TContainerFile& container, const std::vector<GobEntry>& entr
   const std::vector<std::string> folders = ExpectedFolders(entries);
   Expect(container.FolderCount() == folders.size(), "folder count");
 
-  // Every folder of the folder list, and the top level: its files and subfolders.
+  // The top level and a window of the folder list: their files and subfolders.
   std::vector<std::string> visit = {""};
+  const std::size_t first_folder =
+      folders.empty() ? 0 : static_cast<std::uint32_t>(entries.back().size) % folders.size();
   for (std::size_t i = 0; i < folders.size() && visit.size() < kFoldersVisited; ++i)
-    visit.push_back(folders[i]);
+    visit.push_back(folders[(first_folder + i) % folders.size()]);
   for (const std::string& folder : visit) {
     Expect(container.ChangeDir(folder), "a folder of the list was refused");
     Expect(container.CurrentDir() == folder, "current folder");
@@ -246,7 +250,9 @@ void CheckEntries(TContainerFile& container, std::span<const std::uint8_t> in,
     if (entry.offset >= 0) return true;
     return !std::exchange(refusal_seen, true);
   };
-  for (std::size_t i = 0; i < entries.size() && i < kEntriesOpened; ++i) {
+  const std::size_t first_entry = entries.empty() ? 0 : in.size() % entries.size();
+  for (std::size_t n = 0; n < entries.size() && n < kEntriesOpened; ++n) {
+    const std::size_t i = (first_entry + n) % entries.size();
     const GobEntry& entry = entries[i];
     if (worth_opening(entry)) {
       OpenAndCheck([&] { return container.OpenFileByFI(container.FileInfo(i)); }, in, entry,
