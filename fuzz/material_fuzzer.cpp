@@ -25,6 +25,9 @@ namespace {
 // Enough to meet every branch without slowing each run down on absurd headers.
 constexpr int kMaxCelsChecked = 20;
 constexpr std::uint32_t kMaxLevelsChecked = 8;
+// Decoding is the costly part: an input decodes the levels of a window of its cels, and where the
+// window starts goes with the bytes, so that across a run every cel is decoded.
+constexpr int kCelsDecoded = 4;
 constexpr std::uint64_t kMaxPixelsDecoded = std::uint64_t{1} << 12;
 
 [[noreturn]] void Mismatch(const std::string& what) {
@@ -213,6 +216,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // even size raise an unreadable cel's, the others a level's beyond the last.
   bool unreadable_raised = size % 2 != 0;
   bool beyond_raised = size % 2 == 0;
+  const int first_decoded = static_cast<int>(size % static_cast<std::size_t>(cels + 1)) - 1;
+  const auto decoded = [&](int cel) {
+    return (cel - first_decoded + cels + 1) % (cels + 1) < kCelsDecoded;
+  };
   for (int cel = -1; cel < cels; ++cel) {
     const std::optional<int> shown = cel < 0 ? std::nullopt : Shown(in, l, cel);
     const std::string problem = material->CelProblem(cel);
@@ -232,8 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Block* block = *shown < 0 ? nullptr : &l.blocks[static_cast<std::size_t>(*shown)];
     const std::uint32_t levels = block ? block->mips : 1;
     if (material->Cel(cel).mip_count != levels) Mismatch("mip count");
-    for (std::uint32_t level = 0; level < std::min(levels, kMaxLevelsChecked); ++level)
+    for (std::uint32_t level = 0; decoded(cel) && level < std::min(levels, kMaxLevelsChecked);
+         ++level) {
       CheckLevel(in, l, *material, cel, block, level);
+    }
     if (!std::exchange(beyond_raised, true)) {
       bool raised = false;
       try {
