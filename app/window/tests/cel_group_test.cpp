@@ -7,6 +7,7 @@
 
 #include "app/window/main_window.h"
 #include "app/window/start_up.h"
+#include "app/window/tests/window_test.h"
 #include "imaging/bmp24_writer.h"
 #include "imaging/jpeg_writer.h"
 #include "imaging/material.h"
@@ -47,15 +48,10 @@ bool IsCheckerGrey(QRgb colour) {
 
 }  // namespace
 
-class CelGroupTest : public QObject {
+class CelGroupTest : public TWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<fixture::TempSettingsStore> store;
-  std::unique_ptr<fixture::TempDir> dir;
-  std::unique_ptr<TTestAnswers> answers;
-  std::unique_ptr<TForm1> form;
-
   std::string Open(const std::string& relative, const Bytes& bytes) {
     const std::string path = dir->Write(relative, bytes);
     answers->ChooseFile(path);
@@ -89,18 +85,11 @@ class CelGroupTest : public QObject {
   void cleanupTestCase() { fixture::ResetGlobalState(); }
 
   void init() {
-    fixture::ResetGlobalState();
-    store = std::make_unique<fixture::TempSettingsStore>();
-    dir = std::make_unique<fixture::TempDir>();
-    answers = std::make_unique<TTestAnswers>();
-    form = std::make_unique<TForm1>();
+    StartTest();
+    OpenWindow();
   }
   void cleanup() {
-    const std::size_t pending = answers->Pending();
-    form.reset();
-    answers.reset();
-    dir.reset();
-    store.reset();
+    const std::size_t pending = EndTest();
     QCOMPARE(pending, std::size_t{0});
   }
 

@@ -9,6 +9,7 @@
 #include "app/window/main_window.h"
 #include "app/window/start_up.h"
 #include "app/window/tests/test_colormap.h"
+#include "app/window/tests/window_test.h"
 #include "imaging/colormap.h"
 #include "imaging/palette.h"
 #include "testing/clean_state.h"
@@ -18,15 +19,10 @@
 #include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
 
-class ColormapChooserTest : public QObject {
+class ColormapChooserTest : public TWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<fixture::TempSettingsStore> store;
-  std::unique_ptr<fixture::TempDir> dir;
-  std::unique_ptr<TTestAnswers> answers;
-  std::unique_ptr<TForm1> form;
-
   // Shows a texture and returns its picture's colour table as drawn.
   QList<QRgb> ShowTexture() {
     answers->ChooseFile(dir->Write("t.mat", fixture::PatternMat(16, 16)));
@@ -37,19 +33,11 @@ class ColormapChooserTest : public QObject {
  private slots:
   void initTestCase() { InitialiseApplication(); }
   void init() {
-    fixture::ResetGlobalState();
-    store = std::make_unique<fixture::TempSettingsStore>();
-    dir = std::make_unique<fixture::TempDir>();
-    answers = std::make_unique<TTestAnswers>();
-    form = std::make_unique<TForm1>();
+    StartTest();
+    OpenWindow();
   }
   void cleanup() {
-    const std::size_t pending = answers->Pending();
-    form.reset();
-    answers.reset();
-    dir.reset();
-    store.reset();
-    fixture::ResetGlobalState();
+    const std::size_t pending = EndTest();
     QCOMPARE(pending, std::size_t{0});
   }
 

@@ -12,6 +12,7 @@
 #include "app/window/main_window.h"
 #include "app/window/start_up.h"
 #include "app/window/tests/test_colormap.h"
+#include "app/window/tests/window_test.h"
 #include "imaging/palette.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
@@ -32,14 +33,10 @@ QList<QRgb> ColoursOf(const TPalette& palette) {
 
 }  // namespace
 
-class ColormapViewTest : public QObject {
+class ColormapViewTest : public TWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<fixture::TempSettingsStore> store;
-  std::unique_ptr<fixture::TempDir> dir;
-  std::unique_ptr<TTestAnswers> answers;
-  std::unique_ptr<TForm1> form;
   std::string gob;
 
   void Open(const std::string& path) {
@@ -61,24 +58,16 @@ class ColormapViewTest : public QObject {
  private slots:
   void initTestCase() { InitialiseApplication(); }
   void init() {
-    fixture::ResetGlobalState();
-    store = std::make_unique<fixture::TempSettingsStore>();
+    StartTest();
     StoreContainerSettings();  // the Options dialog was confirmed once
-    dir = std::make_unique<fixture::TempDir>();
     gob = dir->Write("Resource/res2.gob",
                      fixture::Gob2({{"misc\\cmp\\dark.cmp", TestColormap()},
                                     {"misc\\cmp\\plain.cmp", fixture::Bytes(17216, 0)},
                                     {"mat\\wall.mat", fixture::PatternMat(16, 16)}}));
-    answers = std::make_unique<TTestAnswers>();
-    form = std::make_unique<TForm1>();
+    OpenWindow();
   }
   void cleanup() {
-    const std::size_t pending = answers->Pending();
-    form.reset();
-    answers.reset();
-    dir.reset();
-    store.reset();
-    fixture::ResetGlobalState();
+    const std::size_t pending = EndTest();
     QCOMPARE(pending, std::size_t{0});
   }
 

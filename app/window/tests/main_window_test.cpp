@@ -19,6 +19,7 @@
 #include "app/window/help_page.h"
 #include "app/window/main_window.h"
 #include "app/window/start_up.h"
+#include "app/window/tests/window_test.h"
 #include "imaging/palette.h"
 #include "sprite/thing_template.h"
 #include "testing/clean_state.h"
@@ -47,15 +48,10 @@ QString Q(const std::string& text) {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public TWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<fixture::TempSettingsStore> store;
-  std::unique_ptr<fixture::TempDir> dir;
-  std::unique_ptr<TTestAnswers> answers;
-  std::unique_ptr<TForm1> form;
-
   void Open(const std::string& name) {
     answers->ChooseFile(name);
     form->OpenMAT1.trigger();
@@ -108,18 +104,11 @@ class MainWindowTest : public QObject {
   void cleanupTestCase() { fixture::ResetGlobalState(); }
 
   void init() {
-    fixture::ResetGlobalState();
-    store = std::make_unique<fixture::TempSettingsStore>();
-    dir = std::make_unique<fixture::TempDir>();
-    answers = std::make_unique<TTestAnswers>();
-    form = std::make_unique<TForm1>();
+    StartTest();
+    OpenWindow();
   }
   void cleanup() {
-    const std::size_t pending = answers->Pending();
-    form.reset();
-    answers.reset();
-    dir.reset();
-    store.reset();
+    const std::size_t pending = EndTest();
     SetHelpPageFolders({});
     QCOMPARE(pending, std::size_t{0});
   }
