@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tallowmere for 64-bit Windows, built on Debian 12 and tested under Wine.
 #
-#   scripts/windows.sh [deps] [build] [test] [package]    (no step: deps, build and test)
+#   scripts/windows.sh [deps] [build] [test] [compare] [package]    (no step: deps, build and test)
 #
 # deps     installs mingw-w64, Wine and the build tools (as root), fetches the sources of Debian's
 #          own packages of zlib, libdeflate, libpng, libjpeg-turbo, GoogleTest, CLI11 and Qt, and
@@ -10,6 +10,8 @@
 #          recipe below changes, so a second run costs seconds.
 # build    cross-builds both programs and every test program into build-win64/ (or $WIN_BUILD_DIR).
 # test     runs every test program under Wine through CTest (the windows on the offscreen platform).
+# compare  runs both builds' tallowmere-cli on the samples and compares every file they write (the
+#          Linux one from build/, or $BUILD_DIR, built when missing).
 # package  writes build-win64/tallowmere-VERSION-windows-x64.zip and tries it in a fresh Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +31,7 @@ install_packages() {
   local packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev ca-certificates
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 nasm zip unzip xvfb xauth
+    wine wine64 fonts-wine nasm zip unzip xvfb xauth
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
   )
   local missing=() p status
@@ -218,11 +220,13 @@ step_deps() {
 
 step_build() {
   [[ -f $prefix/stamps/qt ]] || { log "the libraries are not built: run scripts/windows.sh deps"; exit 1; }
+  # pkg-config answers for the Windows libraries only (libdeflate's .pc file).
+  export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} -DCMAKE_PREFIX_PATH="$prefix;$prefix/lib/cmake" \
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} -DCMAKE_PREFIX_PATH="$prefix" \
     -DTALLOWMERE_BENCH=OFF -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DPKG_CONFIG_EXECUTABLE=/usr/bin/pkg-config >/dev/null
-  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig cmake --build "$build_dir" -j "$jobs"
+  cmake --build "$build_dir" -j "$jobs"
 }
 
 wine_env() {
@@ -231,14 +235,34 @@ wine_env() {
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 }
 
-step_test() {
+start_wine() {
   wine_env
-  # A wineserver started inside CTest keeps its pipes open and stalls it: start one first, and
-  # have the prefix made, with no standard input.
+  # A wineserver started inside CTest keeps its output pipes open and stalls it: the prefix is made
+  # and a lasting server started first, with no standard input.
+  mkdir -p "$WINEPREFIX"
+  wineserver -k 2>/dev/null || true
   wineserver -p </dev/null
   wine wineboot -i </dev/null >/dev/null 2>&1 || true
+}
+
+step_test() {
+  start_wine
   local status=0
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" </dev/null || status=$?
+  wineserver -k || true
+  return $status
+}
+
+step_compare() {
+  local linux_build=${BUILD_DIR:-build}
+  if [[ ! -x $linux_build/app/tallowmere-cli ]]; then
+    ./scripts/setup.sh
+    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$linux_build" --target tallowmere-cli
+  fi
+  start_wine
+  local status=0
+  ./scripts/same_bytes.sh "$linux_build/app/tallowmere-cli" "$build_dir/app/tallowmere-cli.exe" || status=$?
   wineserver -k || true
   return $status
 }
@@ -251,8 +275,8 @@ steps=("$@")
 ((${#steps[@]})) || steps=(deps build test)
 for s in "${steps[@]}"; do
   case $s in
-    deps | build | test | package) ;;
-    *) log "unknown step '$s' (known: deps, build, test, package)"; exit 2 ;;
+    deps | build | test | compare | package) ;;
+    *) log "unknown step '$s' (known: deps, build, test, compare, package)"; exit 2 ;;
   esac
 done
 for s in "${steps[@]}"; do
