@@ -12,7 +12,7 @@ std::unique_ptr<TContainerCache> the_cache;
 
 TContainerFile* TContainerCache::Find(std::string_view path) const {
   for (const Item& item : items_) {
-    if (SameIgnoringAsciiCase(item.key, path)) return item.container.get();
+    if (SamePathText(item.key, path)) return item.container.get();
   }
   return nullptr;
 }

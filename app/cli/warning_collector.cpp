@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "messages/message_report.h"
+#include "platform/thread_owned.h"
 
 namespace {
 
 constexpr std::string_view kWarningLine = "Warning: ";
 
 std::vector<std::string>& ThreadWarnings() {
-  thread_local std::vector<std::string> warnings;
-  return warnings;
+  return ThreadOwned<std::vector<std::string>>();
 }
 
 }  // namespace

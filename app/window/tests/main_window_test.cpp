@@ -21,6 +21,7 @@
 #include "app/window/start_up.h"
 #include "app/window/tests/window_test.h"
 #include "imaging/palette.h"
+#include "platform/qt/registry_key.h"
 #include "sprite/thing_template.h"
 #include "testing/clean_state.h"
 #include "testing/fixtures.h"
@@ -505,7 +506,7 @@ class MainWindowTest : public TWindowTest {
     const std::string a = WriteMat("a.mat", 8, 8);
     const std::string b = WriteMat("b.mat", 8, 8);
     Open(a);
-    QVERIFY(!fs::exists(*store / "Ostrander/Velmora.conf"));
+    QVERIFY(!TRegistryKey().OpenKey(kSettingsKey, false));
     StoreContainerSettings();
     Open(b);
     QCOMPARE(LoadRecentFiles(), (std::vector<std::string>{b, a}));
@@ -569,6 +570,7 @@ class MainWindowTest : public TWindowTest {
 
   // The platform's message is shown; the old file, the template box and the status stay.
   void ASpriteThatCannotBeWrittenLeavesEverythingAsItWas() {
+    if (!fixture::kPosixPermissions) QSKIP(fixture::kWhyNoPosixPermissions);
     Open(WriteMat("mat/torch.mat", 64, 64));
     answers->ChooseFile(*dir / "first.spr");
     form->Button1.click();
