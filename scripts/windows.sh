@@ -1,29 +1,31 @@
-#!/ usr / bin / env bash
-#Tallowmere for 64 - bit Windows, built on Debian 12 and tested under Wine.
+#!/usr/bin/env bash
+# Tallowmere for 64-bit Windows, built on Debian 12 and tested under Wine.
 #
-#scripts / windows.sh[deps][build][test][compare][package](no step : deps, build and test)
+#   scripts/windows.sh [deps] [build] [test] [compare] [package]    (no step: deps, build and test)
 #
-#deps installs mingw - w64, Wine and the build tools(as root), fetches the sources of Debian's
-#own packages of zlib, libdeflate, libpng, libjpeg - turbo, GoogleTest, CLI11 and Qt, and
-#builds them static for x86_64 - w64 - mingw32 into $TALLOWMERE_WIN64_DEPS(default
-#/ opt / tallowmere - win64).Each library is built again only when its source version or its
-#recipe below changes, so a second run costs seconds.
-#build cross - builds both programs and every test program into build - win64 / (or $WIN_BUILD_DIR).
-#test runs every test program under Wine through CTest(the windows on the offscreen platform).
-#compare runs both builds' tallowmere-cli on the samples and compares every file they write (the
-#Linux one from build /, or $BUILD_DIR, built when missing).
-#package writes build - win64 / tallowmere - VERSION - windows - \
-    x64.zip and tries it in a fresh Wine prefix.
-set - euo pipefail cd "$(dirname " $0 ")/.." top = $PWD
+# deps     installs mingw-w64, Wine and the build tools (as root), fetches the sources of Debian's
+#          own packages of zlib, libdeflate, libpng, libjpeg-turbo, GoogleTest, CLI11 and Qt, and
+#          builds them static for x86_64-w64-mingw32 into $TALLOWMERE_WIN64_DEPS (default
+#          /opt/tallowmere-win64). Each library is built again only when its source version or its
+#          recipe below changes, so a second run costs seconds.
+# build    cross-builds both programs and every test program into build-win64/ (or $WIN_BUILD_DIR).
+# test     runs every test program under Wine through CTest (the windows on the offscreen platform).
+# compare  runs both builds' tallowmere-cli on the samples and compares every file they write (the
+#          Linux one from build/, or $BUILD_DIR, built when missing).
+# package  writes build-win64/tallowmere-VERSION-windows-x64.zip and tries it in a fresh Wine prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
 
-    deps = ${TALLOWMERE_WIN64_DEPS : - / opt / tallowmere - win64} prefix =
-        $deps / prefix build_dir = ${WIN_BUILD_DIR : -build - win64} triple =
-            x86_64 - w64 - mingw32 jobs = $(nproc) toolchain =
-                $top / cmake / mingw - w64 - x86_64.cmake export TALLOWMERE_WIN64_PREFIX = $prefix
+deps=${TALLOWMERE_WIN64_DEPS:-/opt/tallowmere-win64}
+prefix=$deps/prefix
+build_dir=${WIN_BUILD_DIR:-build-win64}
+triple=x86_64-w64-mingw32
+jobs=$(nproc)
+toolchain=$top/cmake/mingw-w64-x86_64.cmake
+export TALLOWMERE_WIN64_PREFIX=$prefix
 
-                log() {
-  printf 'windows.sh: %s\n' "$*" > &2;
-}
+log() { printf 'windows.sh: %s\n' "$*" >&2; }
 
 install_packages() {
   local packages=(
@@ -33,112 +35,103 @@ install_packages() {
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
   )
   local missing=() p status
-  for p in "${packages[@]}";
-  do
-    status = $(dpkg - query - W - f = '${Status}' "$p" 2 > / dev / null || true)
-                 [[$status == "install ok installed"]] ||
-             missing += ("$p")done(($ { #missing[@] } == 0)) && return 0 if [[$(id - u) - ne 0]];
-  then log "some packages are missing; as root: apt-get install ${missing[*]}" exit 1 fi log
-      "installing ${missing[*]}" DEBIAN_FRONTEND =
-          noninteractive apt - get update - q DEBIAN_FRONTEND =
-              noninteractive apt - get install - y-- no - install - recommends "${missing[@]}"
+  for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$p")
+  done
+  ((${#missing[@]} == 0)) && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    log "some packages are missing; as root: apt-get install ${missing[*]}"
+    exit 1
+  fi
+  log "installing ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-#Source entries beside the binary ones, from the same mirrors, so that apt - get source works.
+# Source entries beside the binary ones, from the same mirrors, so that apt-get source works.
 enable_sources() {
-  local list = / etc / apt / sources.list.d / tallowmere - deb - src.sources[[-f $list]] &&
-               return 0 if [[$(id - u) - ne 0]];
-  then log "apt-get source needs deb-src entries; run this step as root once" exit 1 fi local f
-      : > "$list.tmp" for f in / etc / apt /
-              sources.list.d /*.sources; do
-[[ $f == "$list" ]] && continue
-# Only Debian's own archives: their stanzas name deb.debian.org or a Debian snapshot.
-awk -v RS= -v ORS='\n\n' '/debian\.org/ && /Types:[^\n]*deb/ { sub(/Types:[^\n]*/
-      ,
-      "Types: deb-src");
-  print
-}
-' \
-      "$f" >>"$list.tmp" done if[[-f / etc / apt / sources.list]];
-then sed - n 's/^deb \(.*debian\.org.*\)/Types: deb-src\nURIs: \1/p' / etc / apt / sources.list |
-    awk ' / ^URIs : / {
-  n = split($0, w, " ");
-  printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", w[2], w[3];
-  for (i = 4; i <= n; i++) printf " %s", w[i];
-  printf "\n\n"
-}
-' >>"$list.tmp" fi mv
-    "$list.tmp"
-    "$list" DEBIAN_FRONTEND = noninteractive apt - get update - q
+  local list=/etc/apt/sources.list.d/tallowmere-deb-src.sources
+  [[ -f $list ]] && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    log "apt-get source needs deb-src entries; run this step as root once"
+    exit 1
+  fi
+  local f
+  : >"$list.tmp"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [[ $f == "$list" ]] && continue
+    # Only Debian's own archives: their stanzas name deb.debian.org or a Debian snapshot.
+    awk -v RS= -v ORS='\n\n' '/debian\.org/ && /Types:[^\n]*deb/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
+      "$f" >>"$list.tmp"
+  done
+  if [[ -f /etc/apt/sources.list ]]; then
+    sed -n 's/^deb \(.*debian\.org.*\)/Types: deb-src\nURIs: \1/p' /etc/apt/sources.list | awk '
+      /^URIs:/ { n = split($0, w, " "); printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", w[2], w[3];
+                 for (i = 4; i <= n; i++) printf " %s", w[i]; printf "\n\n" }' >>"$list.tmp"
+  fi
+  mv "$list.tmp" "$list"
+  DEBIAN_FRONTEND=noninteractive apt-get update -q
 }
 
-#fetch PACKAGE : unpacks Debian's source of PACKAGE into $deps/src/PACKAGE-VERSION and prints that
-#folder.The newest revision is tried first; a mirror may lack its files(a security update's
-#.dsc answering 404), and then the next older revision that downloads is taken.
+# fetch PACKAGE: unpacks Debian's source of PACKAGE into $deps/src/PACKAGE-VERSION and prints that
+# folder. The newest revision is tried first; a mirror may lack its files (a security update's
+# .dsc answering 404), and then the next older revision that downloads is taken.
 fetch() {
-  local package = $1 version dir local versions versions =
-      $(apt - cache showsrc "$package" | sed - n 's/^Version: //p' | sort - urV)[[-n $versions]] ||
-  {
-    log "no source package $package";
-    exit 1;
-  }
+  local package=$1 version dir
+  local versions
+  versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -urV)
+  [[ -n $versions ]] || { log "no source package $package"; exit 1; }
   mkdir -p "$deps/src"
-  for version in $versions;
-  do dir = $deps / src / $package - $ {
-      version  //:/_}
-          if[[-f $dir /.unpacked]];
-      then echo "$dir" return 0 fi rm -
-          rf
-          "$dir"
-          "$dir.tmp" mkdir -
-          p
-          "$dir.tmp" if (cd "$dir.tmp" && apt - get source - q-- only - source "$package=$version" >
-                                              / dev / null 2 > &1);
-      then local unpacked unpacked =
-          $(find "$dir.tmp" - mindepth 1 - maxdepth 1 - type d | head - n 1) mv
-          "$unpacked"
-          "$dir" rm -
-          rf "$dir.tmp" touch "$dir/.unpacked" echo "$dir" return 0 fi log
-          "$package $version could not be fetched; trying an older revision" rm -
-          rf "$dir.tmp" done log "no revision of $package could be fetched" exit 1
-    }
+  for version in $versions; do
+    dir=$deps/src/$package-${version//:/_}
+    if [[ -f $dir/.unpacked ]]; then
+      echo "$dir"
+      return 0
+    fi
+    rm -rf "$dir" "$dir.tmp"
+    mkdir -p "$dir.tmp"
+    if (cd "$dir.tmp" && apt-get source -q --only-source "$package=$version" >/dev/null 2>&1); then
+      local unpacked
+      unpacked=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+      mv "$unpacked" "$dir"
+      rm -rf "$dir.tmp"
+      touch "$dir/.unpacked"
+      echo "$dir"
+      return 0
+    fi
+    log "$package $version could not be fetched; trying an older revision"
+    rm -rf "$dir.tmp"
+  done
+  log "no revision of $package could be fetched"
+  exit 1
+}
 
-#built NAME SOURCE_DIR : true when NAME was built from SOURCE_DIR with the recipe as it stands.
-  stamp_text() {
-    printf '%s\n%s\n%s\n' "$2" "$(declare -f "build_$1" | sha1sum)" "$($triple-g++-posix --version | head -n 1)";
-  }
-  built() {
-    [[-f $prefix / stamps / $1 && "$(cat " $prefix / stamps / $1 ")" == "$(stamp_text " $1 " " $2
-                                                                        ")"]];
-  }
-  mark_built() {
-    mkdir - p "$prefix/stamps";
-    stamp_text
-        "$1"
-        "$2" > "$prefix/stamps/$1";
-  }
+# built NAME SOURCE_DIR: true when NAME was built from SOURCE_DIR with the recipe as it stands.
+stamp_text() { printf '%s\n%s\n%s\n' "$2" "$(declare -f "build_$1" | sha1sum)" "$($triple-g++-posix --version | head -n 1)"; }
+built() { [[ -f $prefix/stamps/$1 && "$(cat "$prefix/stamps/$1")" == "$(stamp_text "$1" "$2")" ]]; }
+mark_built() { mkdir -p "$prefix/stamps"; stamp_text "$1" "$2" >"$prefix/stamps/$1"; }
 
-  cmake_lib(){local src = $1 bld =
-                  $2 shift 2 rm - rf "$bld" cmake - S "$src" - B "$bld" - G Ninja -
-                  DCMAKE_TOOLCHAIN_FILE =
-                      "$toolchain" - DCMAKE_BUILD_TYPE =
-                          Release - DCMAKE_INSTALL_PREFIX =
-                              "$prefix" - DCMAKE_PREFIX_PATH =
-                                  "$prefix" - DBUILD_SHARED_LIBS =
-                                      OFF "$@" > / dev / null cmake-- build "$bld" - j "$jobs" >
-                                      / dev / null cmake-- install "$bld" > / dev / null}
+cmake_lib() {
+  local src=$1 bld=$2
+  shift 2
+  rm -rf "$bld"
+  cmake -S "$src" -B "$bld" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$bld" -j "$jobs" >/dev/null
+  cmake --install "$bld" >/dev/null
+}
 
-  build_zlib() {
-#Debian 's source lacks zlib' s win32 makefile; the library is its C files in one archive.
+build_zlib() {
+  # Debian's source lacks zlib's win32 makefile; the library is its C files in one archive.
   local src=$1 obj=$deps/build/zlib c
   rm -rf "$obj" && mkdir -p "$obj"
   for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
-    inftrees trees uncompr zutil;
-  do
-  $triple - gcc - posix - O2 - c "$src/$c.c" - o "$obj/$c.o" done rm - f "$obj/libz.a" $triple -
-      ar rcs
-      "$obj/libz.a"
-      "$obj"/*.o
+    inftrees trees uncompr zutil; do
+    $triple-gcc-posix -O2 -c "$src/$c.c" -o "$obj/$c.o"
+  done
+  rm -f "$obj/libz.a"
+  $triple-ar rcs "$obj/libz.a" "$obj"/*.o
   install -D -m 644 "$obj/libz.a" "$prefix/lib/libz.a"
   install -D -m 644 -t "$prefix/include" "$src/zlib.h" "$src/zconf.h"
   rm -rf "$obj"
