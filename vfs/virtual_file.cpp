@@ -1,5 +1,7 @@
 #include "vfs/virtual_file.h"
 
+#include <algorithm>
+
 #include "vfs/compound_name.h"
 #include "vfs/container_cache.h"
 #include "vfs/disk_file.h"
@@ -8,7 +10,11 @@
 std::unique_ptr<TFile> OpenVirtualFile(const std::string& name) {
   const std::size_t separator = name.find(kCompoundSeparator);
   if (separator == std::string::npos) return std::make_unique<TDiskFile>(name);
-  const std::string container_path = name.substr(0, separator);
+  std::string container_path = name.substr(0, separator);
+#ifdef _WIN32
+  // Both separate folders on Windows; the container is named as Windows names it, with "\".
+  std::replace(container_path.begin(), container_path.end(), '/', '\\');
+#endif
   const std::string inner_path = name.substr(separator + 1);
 
   TContainerCache& cache = ContainerCache();

@@ -155,7 +155,7 @@ std::string TRegistryKey::ReadString(const std::string& name) const {
   const std::wstring key = RegistryPathOf(path_).section('\\', 1).toStdWString();
   const std::wstring value_name = QString::fromStdString(name).toStdWString();
   DWORD size = 0;
-  constexpr DWORD kStrings = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+  constexpr DWORD kStrings = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
   if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value_name.c_str(), kStrings, nullptr, nullptr,
                    &size) != ERROR_SUCCESS) {
     return {};
