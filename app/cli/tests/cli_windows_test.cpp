@@ -173,6 +173,13 @@ TEST(WindowsPathsTest, ContainerNamesWithDriveLettersAndUncForms) {
 }
 
 
+// A name that begins with "/" is a name on every system, never a Windows-style option.
+TEST(WindowsPathsTest, ANameBeginningWithASlashIsNoOption) {
+  const CliResult r = RunCliWith({"info", "/no/such/wall.mat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, testing::StartsWith("/no/such/wall.mat: "));
+}
+
 // The companion reads the window's settings from HKEY_CURRENT_USER\Software\Ostrander\Velmora.
 TEST(WindowsSettingsTest, TheCompanionReadsTheRegistryKey) {
 #ifndef _WIN32
