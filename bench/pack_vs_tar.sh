@@ -43,7 +43,8 @@ seconds() {
 
 read -r tar_wall tar_cpu < <(seconds tar cf "$work/level.tar" -C "$work" level)
 read -r pack_wall pack_cpu < <(seconds "$cli" pack "$folder" "$work/level.gob")
-"$cli" ls "$work/level.gob" set00 | head -n 1 >/dev/null
+listed=$("$cli" ls "$work/level.gob" set00 | wc -l)
+((listed == per_folder)) || { echo "the container lists $listed files in set00, not $per_folder" >&2; exit 1; }
 
 data=$((count * size))
 printf 'folder: %d files of %d bytes in 20 folders (%d bytes), on %s\n' "$count" "$size" "$data" \

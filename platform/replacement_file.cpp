@@ -115,6 +115,10 @@ std::int64_t TReplacementFile::CopyFrom(native_file::Handle source, std::int64_t
   return CopyThroughBuffer(source, offset, count);
 }
 
+bool TReplacementFile::CopiesBySystem() const {
+  return false;
+}
+
 void TReplacementFile::Commit() {
   if (!open_) throw EInOutError(io_code::kFileNotOpenForAccess);
   if (flush_ && !FlushFileBuffers(handle_)) GiveUp(static_cast<int>(GetLastError()));
@@ -237,6 +241,10 @@ std::int64_t TReplacementFile::CopyFrom(native_file::Handle source, std::int64_t
     GiveUp(errno);
   }
   return done + CopyThroughBuffer(source, offset + done, count - done);
+}
+
+bool TReplacementFile::CopiesBySystem() const {
+  return system_copy_;
 }
 
 void TReplacementFile::Commit() {

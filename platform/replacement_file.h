@@ -43,6 +43,10 @@ class TReplacementFile {
   // of bytes appended: fewer than `count` only when `source` ends first. A failure gives the
   // replacement up and raises EInOutError.
   std::int64_t CopyFrom(native_file::Handle source, std::int64_t offset, std::int64_t count);
+  // Whether CopyFrom is still the system's own copy; once the system refused it (files on two file
+  // systems, a device, Windows), CopyFrom reads and writes through a buffer, and a caller with
+  // many small pieces does better to gather them into large writes itself.
+  bool CopiesBySystem() const;
   // Completes the replacement: the target now holds exactly the bytes appended. A failure gives
   // the replacement up and raises EInOutError.
   void Commit();

@@ -19,10 +19,11 @@ namespace {
 constexpr std::uint32_t kVersion = 0x14;
 constexpr std::uint32_t kDirectoryOffset = 0x0C;
 
-// Small files gather in one buffer and reach the disk in large writes; a file this large or larger
-// is copied by the system on its own (see TReplacementFile::CopyFrom).
+// Files are copied by the system, from file to file without passing through this process (see
+// TReplacementFile::CopyFrom). Where it cannot, small files gather in one buffer and reach the disk
+// in large writes, and a file this large or larger is copied through a buffer on its own.
 constexpr std::size_t kStagingSize = 4 << 20;
-constexpr std::int64_t kSystemCopyFrom = 1 << 20;
+constexpr std::int64_t kCopiedAlone = 1 << 20;
 
 std::string Hex(unsigned char c) {
   char text[8];
@@ -94,8 +95,11 @@ std::size_t ReadEntry(native_file::Handle source, std::int64_t offset, std::uint
                                       std::int64_t now) {
   throw EGOB2EntryError({name, "the file changed while the container was written (" +
                                    std::to_string(listed) + " bytes when listed, " +
-                                   std::to_string(now) + " now)"});
+                                   (now < 0 ? "no size" : std::to_string(now)) + " now)"});
 }
+
+// The sinks' Copy reads one byte more than the size listed, and returns how many it read: a file
+// that grew or shrank since it was listed gives another count, without asking for its size again.
 
 // The container in memory.
 class MemorySink {
@@ -106,9 +110,9 @@ class MemorySink {
   }
   std::int64_t Copy(native_file::Handle source, std::int64_t size, const std::string& name) {
     const std::size_t at = out_.size();
-    out_.resize(at + static_cast<std::size_t>(size));
-    const std::size_t got =
-        ReadEntry(source, 0, out_.data() + at, static_cast<std::size_t>(size), name);
+    const auto count = static_cast<std::size_t>(size) + 1;
+    out_.resize(at + count);
+    const std::size_t got = ReadEntry(source, 0, out_.data() + at, count, name);
     out_.resize(at + got);
     return static_cast<std::int64_t>(got);
   }
@@ -117,8 +121,8 @@ class MemorySink {
   std::vector<std::uint8_t>& out_;
 };
 
-// The container on its way to the disk: small pieces gathered into large writes, large files
-// copied by the system.
+// The container on its way to the disk: files copied by the system, or else small pieces gathered
+// into large writes.
 class FileSink {
  public:
   explicit FileSink(TReplacementFile& out)
@@ -132,11 +136,11 @@ class FileSink {
   }
 
   std::int64_t Copy(native_file::Handle source, std::int64_t size, const std::string& name) {
-    if (size >= kSystemCopyFrom) {
+    if (out_.CopiesBySystem() || size >= kCopiedAlone) {
       Flush();
-      return out_.CopyFrom(source, 0, size);
+      return out_.CopyFrom(source, 0, size + 1);
     }
-    const auto count = static_cast<std::size_t>(size);
+    const auto count = static_cast<std::size_t>(size) + 1;
     if (count > kStagingSize - used_) Flush();
     const std::size_t got = ReadEntry(source, 0, staging_.get() + used_, count, name);
     used_ += got;
@@ -243,16 +247,19 @@ void TGOB2Writer::WriteData(Sink& sink) const {
       continue;
     }
     std::optional<SourceFile> source;
-    std::int64_t now;
     try {
       source.emplace(entry.disk_path);
-      now = native_file::SizeOf(source->Handle());
     } catch (const EInOutError& e) {
       throw EGOB2EntryError({entry.name, e.what()});
     }
-    if (now != entry.size) ChangedWhileWritten(entry.name, entry.size, now);
-    const std::int64_t copied = sink.Copy(source->Handle(), entry.size, entry.name);
-    if (copied != entry.size) ChangedWhileWritten(entry.name, entry.size, copied);
+    if (sink.Copy(source->Handle(), entry.size, entry.name) != entry.size) {
+      std::int64_t now = -1;
+      try {
+        now = native_file::SizeOf(source->Handle());
+      } catch (const EInOutError&) {  // the message then says so
+      }
+      ChangedWhileWritten(entry.name, entry.size, now);
+    }
   }
 }
 
@@ -261,7 +268,7 @@ std::vector<std::uint8_t> TGOB2Writer::ContainerBytes() const {
     throw EGOB2EntryError(refusals.front());
   }
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(ContainerSize()));
+  bytes.reserve(static_cast<std::size_t>(ContainerSize()) + 1);  // the byte a Copy reads past
   MemorySink sink(bytes);
   WriteData(sink);
   return bytes;

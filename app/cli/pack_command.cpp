@@ -82,10 +82,12 @@ class FolderListing {
     const std::string file_name = Utf8(entry.path().filename());
     const std::string name = prefix + file_name;
     std::error_code error;
+    // The entry knows its kind from the folder's listing, without asking the system again, unless
+    // it is a symbolic link.
     const bool link = entry.is_symlink(error);
-    fs::path real = folder_real / entry.path().filename();
-    const fs::file_status status = fs::status(entry.path(), error);
+    const bool folder = entry.is_directory(error);
     const bool wanted = mask_.Matches(file_name);
+    fs::path real;
     if (link) {
       real = fs::canonical(entry.path(), error);
       if (error) {
@@ -93,16 +95,17 @@ class FolderListing {
         return;
       }
       if (!IsInside(root_, real)) {
-        if (wanted || fs::is_directory(status)) {
+        if (wanted || folder) {
           Refuse(name, "the symbolic link leads outside the folder, to " + Utf8(real));
         }
         return;
       }
     }
-    if (file_name.find('\\') != std::string::npos && (wanted || fs::is_directory(status))) {
+    if (file_name.find('\\') != std::string::npos && (wanted || folder)) {
       return Refuse(name, "the file name holds \"\\\", which the games read between folders");
     }
-    if (fs::is_directory(status)) {
+    if (!link) real = folder_real / entry.path().filename();
+    if (folder) {
       if (std::find(chain_.begin(), chain_.end(), real) != chain_.end()) {
         return Refuse(name, "the symbolic link leads back into a folder it lies in");
       }
@@ -112,10 +115,10 @@ class FolderListing {
       return;
     }
     if (!wanted || real == out_) return;
-    if (!fs::is_regular_file(status)) {
+    if (!entry.is_regular_file(error)) {
       return Refuse(name, "not a file but a device, a pipe or a socket");
     }
-    const auto size = fs::file_size(entry.path(), error);
+    const auto size = entry.file_size(error);
     if (error) return Refuse(name, error.message());
     files.push_back({name, entry.path(), static_cast<std::int64_t>(size)});
   }
