@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writer.ContainerBytes();
         Expect(false, "a refused tree was packed");
       } catch (const EGOB2EntryError& error) {
-        Expect(error.Name() == refusals.front().name &&
-                   error.what() == refusals.front().name + ": " + refusals.front().reason,
+        // A name may hold a zero byte, which what() would cut short.
+        Expect(error.Name() == refusals.front().name && error.Reason() == refusals.front().reason,
                "the error is not the first refusal");
       }
     }
