@@ -40,6 +40,9 @@ bool OnlyOf(std::string_view text, std::string_view allowed) {
 std::string FieldVerdict(int field, const std::string& text) {
   if (field == 0) {
     if (text.size() > 31) return "is longer than the 31 characters";
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "holds the control character";
+    }
     if (text.find_first_of("\\/:>") != std::string::npos) return "holds";
     return "";
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +116,14 @@ std::string FieldProblem(const Field& field, std::string_view text) {
       if (text.size() > kLongestMaterial) {
         return what + " is longer than the " + std::to_string(kLongestMaterial) +
                " characters the games' names hold";
+      }
+      for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+          char code[8];
+          std::snprintf(code, sizeof code, "0x%02X", byte);
+          return what + " holds the control character " + code;
+        }
       }
       if (const std::size_t at = text.find_first_of("\\/:>"); at != std::string_view::npos) {
         return what + " holds \"" + text[at] +

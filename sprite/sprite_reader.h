@@ -11,9 +11,9 @@
 //     extralight, xoff, yoff, zoff, separated by runs of blanks. Any later line that is not a
 //     comment or empty is refused, and so is a twelfth field: the games read neither, and a file
 //     opened here should say all that the games will see.
-//   - material: 1 to 31 bytes (the games' name fields hold no more), without a "\", "/", ":" or
-//     ">" (the games look the name up in mat\ and 3do\mat\ themselves). Bytes from 0x80 up are
-//     kept as they are: the games' names are 8-bit text.
+//   - material: 1 to 31 bytes (the games' name fields hold no more), without a control character
+//     or a "\", "/", ":" or ">" (the games look the name up in mat\ and 3do\mat\ themselves).
+//     Bytes from 0x80 up are kept as they are: the games' names are 8-bit text.
 //   - type, geo, light, tex: whole numbers, an optional sign then digits, from -2147483648 to
 //     2147483647; the type 0, 1 or 2.
 //   - width, height, extralight, xoff, yoff, zoff: decimal numbers, an optional sign, digits with

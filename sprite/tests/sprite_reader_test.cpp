@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"mat\\t.mat 0 1 1 4 0 0 0 0 0 0",
                     R"(torch.spr, line 1: the material "mat\t.mat" holds "\": the games look )"
                     R"(the name up in mat\ and 3do\mat\ themselves)"},
+        DamagedFile{"t\x01.mat 0 1 1 4 0 0 0 0 0 0",
+                    "torch.spr, line 1: the material \"t\x01.mat\" holds the control character "
+                    "0x01"},
         DamagedFile{
             "t.mat 0 " + std::string(70, 'x') + " 1 4 0 0 0 0 0 0",
             "torch.spr, line 1: the width \"" + std::string(64, 'x') + "...\" is not a number"},
