@@ -65,7 +65,9 @@ enable_sources() {
     awk -v RS= -v ORS='\n\n' '/debian\.org/ && /Types:[^\n]*deb/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
       "$f" >>"$list.tmp"
   done
-  if [[ -f /etc/apt/sources.list ]]; then
+  # The one-line form only where no stanza named Debian's archives: the same source twice, once with
+  # its key and once without, stops apt.
+  if [[ ! -s $list.tmp && -f /etc/apt/sources.list ]]; then
     sed -n 's/^deb \(.*debian\.org.*\)/Types: deb-src\nURIs: \1/p' /etc/apt/sources.list | awk '
       /^URIs:/ { n = split($0, w, " "); printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", w[2], w[3];
                  for (i = 4; i <= n; i++) printf " %s", w[i]; printf "\n\n" }' >>"$list.tmp"
