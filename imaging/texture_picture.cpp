@@ -4,19 +4,18 @@
 #include "platform/errors.h"
 #include "platform/native_file.h"
 #include "vfs/compound_name.h"
-#include "vfs/game_file_lookup.h"
-#include "vfs/virtual_file.h"
+#include "vfs/memory_file.h"
 
 namespace {
 
 // Every road from a name starts here. A name with ">" names a file inside a container, unless a
 // disk file has that very name (allowed on Linux); everything else is found by the game file
 // lookup.
-std::unique_ptr<TFile> OpenTextureFile(const std::string& name) {
+std::unique_ptr<TFile> OpenTextureFile(TGameFiles& files, const std::string& name) {
   if (name.find(kCompoundSeparator) != std::string::npos && !native_file::FileExists(name)) {
-    return OpenVirtualFile(name);
+    return files.OpenVirtualFile(name);
   }
-  return LocateGameFile(name);
+  return files.LocateGameFile(name);
 }
 
 TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette) {
@@ -34,8 +33,8 @@ TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette
 
 }  // namespace
 
-TOpenedTexture OpenTexture(const std::string& name) {
-  auto file = OpenTextureFile(name);
+TOpenedTexture OpenTexture(TGameFiles& files, const std::string& name) {
+  auto file = OpenTextureFile(files, name);
   std::string full_name = file->FullName();
   return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
 }
@@ -50,12 +49,13 @@ TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& 
   return Decode(std::move(full_name), mat, palette);
 }
 
-TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette) {
-  return ReadTexturePicture(OpenTextureFile(name), palette);
+TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
+                                   const TPalette& palette) {
+  return ReadTexturePicture(OpenTextureFile(files, name), palette);
 }
 
-TOpenedMaterial OpenMaterial(const std::string& name) {
-  return ReadMaterial(OpenTextureFile(name));
+TOpenedMaterial OpenMaterial(TGameFiles& files, const std::string& name) {
+  return ReadMaterial(OpenTextureFile(files, name));
 }
 
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file) {
@@ -81,24 +81,47 @@ TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
   return picture;
 }
 
-TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette,
-                                   TCelChoice choice) {
-  return CelPicture(OpenMaterial(name), choice, palette);
+namespace {
+
+std::unique_ptr<TFile> BytesOf(const TOpenedMaterial& texture) {
+  const std::span<const std::uint8_t> bytes = texture.material->Bytes();
+  return std::make_unique<TMemoryFile>(texture.full_name,
+                                       std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-bool ExportPalette(const std::string& colormap, TPalette& palette) {
-  palette = DefaultPalette;
-  if (colormap.empty()) return true;
-  if (!LoadColormapPalette(colormap, palette)) return false;
-  ApplyColormapLight(colormap, palette);
-  return true;
+}  // namespace
+
+TOpenedTexture FirstPictureOf(const TOpenedMaterial& texture) {
+  return {texture.full_name, std::make_unique<TMAT>(BytesOf(texture))};
 }
 
-std::string ColormapProblem(const std::string& colormap) {
+TTexturePicture FirstPicture(const TOpenedMaterial& texture, const TPalette& palette) {
+  std::unique_ptr<TFile> file = BytesOf(texture);
+  // As ReadTexturePicture decides, from the same bytes.
+  if (TMaterial::HoldsTrueColour(*file)) return CelPicture(texture, {}, palette);
+  TMAT mat(std::move(file));
+  return Decode(texture.full_name, mat, palette);
+}
+
+TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
+                                   const TPalette& palette, TCelChoice choice) {
+  return CelPicture(OpenMaterial(files, name), choice, palette);
+}
+
+TPictureColours ReadPictureColours(TGameFiles& files, const std::string& colormap) {
+  TPictureColours colours;
+  if (colormap.empty()) return colours;
+  std::unique_ptr<TFile> file;
   try {
-    OpenVirtualFile(colormap)->Close();
+    file = files.OpenVirtualFile(colormap);
   } catch (const Exception& e) {
-    return e.what();
+    colours.readable = false;
+    colours.problem = e.what();
+    return colours;
   }
-  return "Cannot read the colormap";
+  if (!ReadColormap(*file, colours.palette)) {
+    colours.readable = false;
+    colours.problem = "Cannot read the colormap";
+  }
+  return colours;
 }

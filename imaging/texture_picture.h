@@ -14,6 +14,7 @@
 #include "platform/bitmap8.h"
 #include "platform/rgba_image.h"
 #include "vfs/file.h"
+#include "vfs/game_files.h"
 
 struct TOpenedTexture {
   std::string full_name;  // the name of the file that was opened
@@ -24,7 +25,7 @@ struct TOpenedTexture {
 // file inside that container; any other name is found through the game file lookup. Raises the
 // lookup's "Can't find file anywhere: " + name, the container's errors ("File not found: " +
 // inner path, ...), the file layer's error or "Not a MAT file".
-TOpenedTexture OpenTexture(const std::string& name);
+TOpenedTexture OpenTexture(TGameFiles& files, const std::string& name);
 
 struct TTexturePicture {
   std::string full_name;  // the name of the file that was opened
@@ -41,7 +42,8 @@ struct TTexturePicture {
 // found as OpenTexture finds it. An 8-bit texture gives exactly what TMAT reads; a 16-bit one its
 // first cel at full size, in true colour. Raises what OpenTexture and the readers raise.
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette);
-TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette);
+TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
+                                   const TPalette& palette);
 
 // A texture read whole: every cel and mip level.
 struct TOpenedMaterial {
@@ -51,8 +53,14 @@ struct TOpenedMaterial {
 
 // Found as OpenTexture finds it, or from a file already open. Raises the lookup's error, the file
 // layer's error or "Not a MAT file".
-TOpenedMaterial OpenMaterial(const std::string& name);
+TOpenedMaterial OpenMaterial(TGameFiles& files, const std::string& name);
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file);
+
+// The texture's first picture as TMAT reads it, from the bytes the whole texture was read from:
+// the file is not read again. Raises what TMAT raises ("MAT file is cut short: ...").
+TOpenedTexture FirstPictureOf(const TOpenedMaterial& texture);
+// That picture coloured with `palette`, as ReadTexturePicture gives it for the same file.
+TTexturePicture FirstPicture(const TOpenedMaterial& texture, const TPalette& palette);
 
 // Which picture of a texture: a cel and one of its mip levels, both counted from 0.
 struct TCelChoice {
@@ -64,15 +72,18 @@ struct TCelChoice {
 // cel or level is out of range or cannot be read.
 TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
                            const TPalette& palette);
-TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette,
-                                   TCelChoice choice);
+TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
+                                   const TPalette& palette, TCelChoice choice);
 
-// The palette a picture gets, in the window and in every command: DefaultPalette for an empty
-// colormap name, or the colormap's (a path or a compound name) palette through the full-light row
-// of its light table, as the colormap chooser would leave the working palette. False, with
-// DefaultPalette in `palette`, when the colormap cannot be read.
-bool ExportPalette(const std::string& colormap, TPalette& palette);
-
-// Why a colormap that ExportPalette could not read is unreadable: the error of opening it
-// ("File not found: misc\cmp\x.cmp", "File access denied", ...), or "Cannot read the colormap".
-std::string ColormapProblem(const std::string& colormap);
+// The palette a picture gets, in the window and in every command, read with one opening of the
+// colormap's file.
+struct TPictureColours {
+  // DefaultPalette for an empty colormap name, or the colormap's (a path or a compound name)
+  // palette through the full-light row of its light table. DefaultPalette when it is unreadable.
+  TPalette palette = DefaultPalette;
+  bool readable = true;
+  // Why an unreadable colormap is unreadable: the error of opening it ("File not found:
+  // misc\cmp\x.cmp", "File access denied", ...), or "Cannot read the colormap".
+  std::string problem;
+};
+TPictureColours ReadPictureColours(TGameFiles& files, const std::string& colormap);

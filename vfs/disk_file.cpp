@@ -13,13 +13,27 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
+TSharedDiskHandle::TSharedDiskHandle(const std::string& path)
+    : handle_(native_file::OpenForReading(path)) {}
+
+TSharedDiskHandle::~TSharedDiskHandle() {
+  try {
+    native_file::Close(handle_);
+  } catch (const EInOutError&) {
+    // Nothing was written through the handle: a failing close loses nothing.
+  }
+}
+
 TDiskFile::TDiskFile(const std::string& path) : path_(path) {
   handle_ = native_file::OpenForReading(path);
   open_ = true;
 }
 
+TDiskFile::TDiskFile(const std::string& path, std::shared_ptr<const TSharedDiskHandle> shared)
+    : path_(path), handle_(shared->Handle()), shared_(std::move(shared)), open_(true) {}
+
 TDiskFile::~TDiskFile() {
-  if (!open_) return;
+  if (!open_ || shared_) return;
   try {
     native_file::Close(handle_);
   } catch (const EInOutError&) {
@@ -96,5 +110,9 @@ void TDiskFile::Close() {
   RequireOpen();
   open_ = false;
   buffer_.reset();
+  if (shared_) {
+    shared_.reset();
+    return;
+  }
   native_file::Close(handle_);
 }

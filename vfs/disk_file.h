@@ -8,10 +8,29 @@
 #include "platform/native_file.h"
 #include "vfs/file.h"
 
+// A read-only handle that several disk files share, each reading at its own position; the handle
+// closes with the last of them. Reads at a position leave the handle itself unchanged, so files
+// on other threads may share it.
+class TSharedDiskHandle {
+ public:
+  // Opens an existing file for reading; raises as TDiskFile does.
+  explicit TSharedDiskHandle(const std::string& path);
+  ~TSharedDiskHandle();
+  TSharedDiskHandle(const TSharedDiskHandle&) = delete;
+  TSharedDiskHandle& operator=(const TSharedDiskHandle&) = delete;
+
+  native_file::Handle Handle() const { return handle_; }
+
+ private:
+  native_file::Handle handle_{};
+};
+
 class TDiskFile final : public TFile {
  public:
   // Opens an existing file for reading; raises EInOutError ("File not found", ...) when it cannot.
   explicit TDiskFile(const std::string& path);
+  // The file `path` read through a handle already open, shared with others; Close lets go of it.
+  TDiskFile(const std::string& path, std::shared_ptr<const TSharedDiskHandle> shared);
   ~TDiskFile() override;
 
   std::string FullName() const override { return path_; }
@@ -30,6 +49,7 @@ class TDiskFile final : public TFile {
 
   std::string path_;
   native_file::Handle handle_{};
+  std::shared_ptr<const TSharedDiskHandle> shared_;  // null when the handle is this file's own
   bool open_ = false;
   std::int64_t position_ = 0;
 

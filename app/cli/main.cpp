@@ -8,16 +8,13 @@
 #endif
 
 #include "app/cli/cli.h"
-#include "vfs/container_cache.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
   // cat writes a file's bytes to standard output: no translation of line ends on the way.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  CreateContainerCache();
   const int status = RunCli(argc, argv, std::cout, std::cerr);
   std::cout.flush();
-  DestroyContainerCache();
   return status;
 }

@@ -12,7 +12,6 @@
 #include "app/settings/colormap_setting.h"
 #include "app/window/help_page.h"
 #include "app/window/standing_figure.h"
-#include "imaging/colormap.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
 #include "imaging/texture_picture.h"
@@ -25,8 +24,6 @@
 #include "sprite/sprite_sizing.h"
 #include "sprite/thing_template.h"
 #include "vfs/compound_name.h"
-#include "vfs/container_cache.h"
-#include "vfs/game_file_lookup.h"
 
 const char* const kAboutText =
     "                        Tallowmere version " TALLOWMERE_VERSION_TEXT
@@ -77,14 +74,15 @@ void Name(QObject& object, const char* name) {
   object.setObjectName(name);
 }
 
-// A recent texture is there when its file is, or its container holds it.
-bool RecentFileExists(const std::string& name) {
+// A recent texture is there when its file is, or its container holds it. Asking does not hold the
+// container for the rest of the run.
+bool RecentFileExists(TGameFiles& files, const std::string& name) {
   if (native_file::FileExists(name)) return true;
   const std::size_t separator = name.find(kCompoundSeparator);
   if (separator == std::string::npos) return false;
   const std::string container = name.substr(0, separator);
   return native_file::FileExists(container) &&
-         ContainerHasFile(container, name.substr(separator + 1));
+         files.ContainerHoldsFile(container, name.substr(separator + 1));
 }
 
 // A label that the program writes, "n/a" until it does.
@@ -109,7 +107,7 @@ std::string RecentFileMissingMessage(const std::string& name) {
   return name + " is not there any more; it is removed from the recent textures.";
 }
 
-TForm1::TForm1()
+TForm1::TForm1(TGameFiles& files)
     : Panel1(this),
       GroupBox1(&Panel1),
       Label14(&GroupBox1),
@@ -148,7 +146,8 @@ TForm1::TForm1()
       StatusBar1Text(&StatusBar1),
       StatusBar1Colormap(&StatusBar1),
       MainMenu1(this),
-      GetFileOpen(this) {
+      GetFileOpen(this),
+      files_(files) {
   setObjectName("Form1");
   setWindowTitle("Tallowmere");
   setAcceptDrops(true);
@@ -435,8 +434,9 @@ void TForm1::OpenMAT(const std::string& name) {
   BaseJkuWidth_ = Real48();
   BaseJkuHeight_ = Real48();
   UpdatePictureColours();
-  const TTexturePicture picture = OpenTexturePicture(name, palette_);
-  TOpenedMaterial texture = OpenMaterial(name);
+  // One reading of the file gives the first picture and every cel.
+  TOpenedMaterial texture = OpenMaterial(files_, name);
+  const TTexturePicture picture = FirstPicture(texture, palette_);
   Label14.setText(Q(name));
   // The preview takes its own copy and the texture's size, whatever the track bar's position.
   ShowPicture(picture);
@@ -488,7 +488,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::RecentFileClick(const std::string& name) {
-  if (RecentFileExists(name)) {
+  if (RecentFileExists(files_, name)) {
     OpenMAT(name);
     return;
   }
@@ -692,18 +692,10 @@ void TForm1::About1Click() {
   ShowMessage(kAboutText);
 }
 
-void TForm1::Button2Click() {
-  GetFileOpen.SetFilter(kColormapFilter);
-  if (!GetFileOpen.Execute()) return;
-  // Both results are ignored: a colormap that cannot be read leaves the default palette.
-  LoadColormapPalette(GetFileOpen.FileName(), WorkingPalette);
-  ApplyColormapLight(GetFileOpen.FileName(), WorkingPalette);
-}
-
 void TForm1::Colormap1Click() {
   GetFileOpen.SetFilter(kColormapFilter);
-  const bool chosen = native_file::FileExists(JkResourcePath)
-                          ? GetFileOpen.ExecuteIn(JkResourcePath, "misc\\cmp")
+  const bool chosen = native_file::FileExists(files_.JkResourcePath)
+                          ? GetFileOpen.ExecuteIn(files_.JkResourcePath, "misc\\cmp")
                           : GetFileOpen.Execute();
   if (chosen) UseColormap(GetFileOpen.FileName());
 }
@@ -713,21 +705,23 @@ void TForm1::BuiltinPalette1Click() {
 }
 
 void TForm1::UpdatePictureColours() {
-  const bool readable = ExportPalette(colormap_, palette_);
+  const TPictureColours& colours = colormap_in_use_.Colours(files_, colormap_);
+  palette_ = colours.palette;
+  const bool readable = colours.readable;
   StatusBar1Colormap.setText(readable && !colormap_.empty() ? Q(ExtractCompoundName(colormap_))
                                                             : kBuiltinPaletteText);
   if (!readable) {
-    const std::string warning = "Cannot read the colormap " + colormap_ + ": " +
-                                ColormapProblem(colormap_) + ". The built-in palette is used.";
+    const std::string warning = "Cannot read the colormap " + colormap_ + ": " + colours.problem +
+                                ". The built-in palette is used.";
     ReportMessage(TMessageKind::kWarning, warning);
     ShowWarningMessage(warning);
   }
 }
 
 void TForm1::UseColormap(const std::string& colormap) {
-  TPalette palette;
-  if (!ExportPalette(colormap, palette)) {
-    throw Exception("Cannot read the colormap " + colormap + ": " + ColormapProblem(colormap));
+  const TPictureColours& colours = colormap_in_use_.Colours(files_, colormap);
+  if (!colours.readable) {
+    throw Exception("Cannot read the colormap " + colormap + ": " + colours.problem);
   }
   colormap_ = colormap;
   StoreColormapSetting(colormap_);

@@ -31,6 +31,7 @@
 #include "app/settings/recent_files.h"
 #include "app/window/preview_image.h"
 #include "app/window/track_bar.h"
+#include "imaging/colormap_in_use.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
 #include "imaging/texture_picture.h"
@@ -38,6 +39,7 @@
 #include "sprite/real48.h"
 #include "sprite/sprite_file.h"
 #include "vfs/dialogs/get_file_open.h"
+#include "vfs/game_files.h"
 
 inline constexpr const char* kLoadMatStatus = "Load a MAT to use in your Sprite...";
 inline constexpr const char* kColormapFilter = "CMP&GOB Files|*.cmp;*.gob;*.goo";
@@ -57,7 +59,8 @@ class TForm1 : public QMainWindow {
   static constexpr int kClientWidth = 714;
   static constexpr int kClientHeight = 590;
 
-  TForm1();
+  // The window opens its textures and colormaps through `files`, which outlives it.
+  explicit TForm1(TGameFiles& files);
   ~TForm1() override;
 
   // Commands and control events; each runs guarded when a control triggers it.
@@ -79,8 +82,6 @@ class TForm1 : public QMainWindow {
   void Exit1Click();
   void Contents1Click();
   void About1Click();
-  // The colormap chooser: loads a colormap into the working palette. No control triggers it.
-  void Button2Click();
   // View > Colormap...: a colormap chosen in the first game's container (at misc\cmp) or on disk
   // colours the texture shown, the textures opened and the pictures saved from now on, and is
   // stored for later starts. One that cannot be read is refused with its reason.
@@ -190,7 +191,9 @@ class TForm1 : public QMainWindow {
   int shown_cel_ = 0;
   bool shown_before_ = false;
   std::vector<std::string> recent_files_;
+  TGameFiles& files_;
   std::string colormap_;
+  TColormapInUse colormap_in_use_;
   TPalette palette_ = DefaultPalette;
 };
 

@@ -1,12 +1,11 @@
 #include "imaging/texture_picture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "imaging/picture_export.h"
 #include "imaging/png_writer.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -24,10 +23,63 @@ MatParts SixteenBit(bool transparent) {
 
 class TexturePictureTest : public testing::Test {
  protected:
-  void SetUp() override { fixture::ResetGlobalState(); }
-  void TearDown() override { fixture::ResetGlobalState(); }
+  TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette) {
+    return ::OpenTexturePicture(files, name, palette);
+  }
+  TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette,
+                                     TCelChoice choice) {
+    return ::OpenTexturePicture(files, name, palette, choice);
+  }
+  std::unique_ptr<TFile> OpenVirtualFile(const std::string& name) {
+    return files.OpenVirtualFile(name);
+  }
+
   fixture::TempDir dir;
+  TGameFiles files;
 };
+
+// The window reads a texture once and takes its first picture from those bytes: the same picture
+// as reading the file for it alone, for every kind of texture.
+TEST_F(TexturePictureTest, TheFirstPictureFromTheWholeTextureIsTheOneReadAlone) {
+  MatParts cut_out;
+  cut_out.textures = {PatternTexture(0, 4, 4), PatternTexture(1, 2, 2)};
+  cut_out.textures[0].transparent = true;
+  cut_out.textures[0].colour_key = 9;
+  const std::pair<const char*, Bytes> cases[] = {
+      {"plain.mat", fixture::PatternMat(6, 3)},
+      {"cut_out.mat", fixture::Material(cut_out)},
+      {"colour.mat", fixture::ColourMat(3)},
+      {"deep.mat", fixture::Material(SixteenBit(true))},
+  };
+  TPalette grey{};
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(i / 3);
+  for (const auto& [name, bytes] : cases) {
+    const std::string path = dir.Write(name, bytes);
+    const TTexturePicture alone = OpenTexturePicture(path, grey);
+    const TTexturePicture first = FirstPicture(OpenMaterial(files, path), grey);
+    EXPECT_EQ(first.full_name, alone.full_name) << name;
+    EXPECT_EQ(first.size.width, alone.size.width) << name;
+    EXPECT_EQ(first.size.height, alone.size.height) << name;
+    EXPECT_EQ(first.format, alone.format) << name;
+    EXPECT_EQ(first.transparent_index, alone.transparent_index) << name;
+    ASSERT_EQ(first.bitmap == nullptr, alone.bitmap == nullptr) << name;
+    if (first.bitmap) {
+      EXPECT_EQ(first.bitmap->BmpFileBytes(), alone.bitmap->BmpFileBytes()) << name;
+    }
+    ASSERT_EQ(first.true_colour == nullptr, alone.true_colour == nullptr) << name;
+    if (first.true_colour) {
+      EXPECT_EQ(first.true_colour->pixels, alone.true_colour->pixels) << name;
+    }
+  }
+  // A header that claims far more than the file holds is refused as TMAT refuses it.
+  Bytes claimed = fixture::PatternMat(2, 2);
+  claimed[76 + 40 + 1] = 0x20;  // the first texture 8194 pixels wide
+  claimed[76 + 40 + 5] = 0x20;  // and high
+  const std::string huge = dir.Write("huge.mat", claimed);
+  const std::string message = fixture::ErrorMessage([&] { OpenTexturePicture(huge, grey); });
+  EXPECT_EQ(fixture::ErrorMessage([&] { FirstPicture(OpenMaterial(files, huge), grey); }), message);
+  EXPECT_THAT(message, testing::StartsWith("MAT file is cut short"));
+}
 
 // What TMAT read of a 16-bit texture was noise: its rows taken as 8-bit.
 TEST_F(TexturePictureTest, TheFirstPictureOfASixteenBitTextureIsInTrueColour) {

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
+#include "vfs/game_files.h"
 #include "vfs/gob2_directory.h"
 #include "vfs/open_container.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -25,11 +24,27 @@ std::string ReadAll(TFile& file) {
   return bytes;
 }
 
-// Every test starts with an empty cache and leaves none behind.
+// Every test starts with an empty cache of its own.
 class ContainerCacheTest : public testing::Test {
  protected:
-  void SetUp() override { fixture::ResetGlobalState(); }
-  void TearDown() override { fixture::ResetGlobalState(); }
+  // The game files' cache, made anew when asked for after DestroyContainerCache.
+  TContainerCache& ContainerCache() const {
+    if (!files_) files_ = std::make_unique<TGameFiles>();
+    return files_->ContainerCache();
+  }
+  void DestroyContainerCache() { files_.reset(); }
+  std::unique_ptr<TFile> OpenVirtualFile(const std::string& name) {
+    ContainerCache();
+    return files_->OpenVirtualFile(name);
+  }
+  TContainerFile& GetPinnedContainer(const std::string& path) {
+    ContainerCache();
+    return files_->GetPinnedContainer(path);
+  }
+  bool ContainerHasFile(const std::string& path, const std::string& inner) {
+    ContainerCache();
+    return files_->ContainerHasFile(path, inner);
+  }
 
   // Container n, c<n>.gob, holds x.txt with the text "c<n>".
   std::string Container(int n) {
@@ -48,6 +63,7 @@ class ContainerCacheTest : public testing::Test {
   }
 
   fixture::TempDir dir;
+  mutable std::unique_ptr<TGameFiles> files_;
 };
 
 // One step of a cache scenario: open a file in container n, or pin container n.
