@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
@@ -285,6 +286,33 @@ TEST_F(ContainerCacheTest, ShutDownDestroysEveryContainerButNoOpenFile) {
   EXPECT_EQ(ReadAll(*file), "c0");
   file->Close();
   EXPECT_EQ(ContainerCache().Count(), 0u);  // used again: a new, empty cache
+}
+
+// convert's workers open entries of one container through the cache at once: each reads its own
+// bytes, and the container's directory is read once.
+TEST_F(ContainerCacheTest, ThreadsOpenEntriesThroughTheCacheAtOnce) {
+  std::vector<fixture::GobEntry> entries;
+  for (int i = 0; i < 200; ++i) {
+    entries.push_back(
+        {"mat\\t" + std::to_string(i) + ".mat", BytesOf("entry " + std::to_string(i))});
+  }
+  const std::string path = dir.Write("many.gob", fixture::Gob2(entries));
+  ContainerCache();
+  std::vector<std::string> failures(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < failures.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = t; i < entries.size(); i += 1 + t) {
+          const std::string got = ReadAll(*files_->OpenVirtualFile(path + ">" + entries[i].name));
+          if (got != "entry " + std::to_string(i)) failures[t] = entries[i].name + ": " + got;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<std::string>(4));
+  EXPECT_EQ(ContainerCache().Count(), 1u);
 }
 
 }  // namespace
