@@ -39,7 +39,7 @@ class GameFileLookupTest : public testing::Test {
     MotsResourcePath = mots;
     previous_folder = fs::current_path();
     fs::current_path(dir.Path());
-    SetMessageLogHandler([this](const std::string& line) { log.push_back(line); });
+    SetMessageLogHandler([this](const TMessage& message) { log.push_back(message.Line()); });
   }
   void TearDown() override {
     fs::current_path(previous_folder);
