@@ -3,9 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "imaging/bmp_reader.h"
-#include "imaging/png_reader.h"
-#include "platform/ascii_case.h"
+#include "imaging/picture_format.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
 
@@ -38,10 +36,8 @@ void CheckPictureSize(std::int64_t width, std::int64_t height) {
 }
 
 TPictureFile ReadPictureFile(TGameFiles& files, const std::string& name) {
-  const std::string extension = ExtractCompoundExt(name);
-  const bool png = SameIgnoringAsciiCase(extension, ".png");
-  if (!png && !SameIgnoringAsciiCase(extension, ".bmp"))
-    throw Exception("Not a PNG or BMP picture");
+  const TPictureFormat* format = PictureFormatOf(ExtractCompoundExt(name));
+  if (format == nullptr || format->read == nullptr) throw Exception("Not a PNG or BMP picture");
   const std::vector<std::uint8_t> bytes = ReadWholeFile(files, name);
-  return png ? ReadPng(bytes) : ReadBmp(bytes);
+  return format->read(bytes);
 }
