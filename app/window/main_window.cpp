@@ -136,12 +136,6 @@ TForm1::TForm1(TGameFiles& files)
       GroupBox4(&Panel1),
       RichEdit1(&GroupBox4),
       GroupBox5(&Panel1),
-      Label15(&GroupBox5),
-      Label16(&GroupBox5),
-      Label17(&GroupBox5),
-      SpinEdit1(&GroupBox5),
-      CheckBox1(&GroupBox5),
-      Timer1(this),
       StatusBar1(this),
       StatusBar1Text(&StatusBar1),
       StatusBar1Colormap(&StatusBar1),
@@ -210,12 +204,7 @@ void TForm1::CreateMenus() {
   Save1.setEnabled(false);
   File1.addSeparator();
   File1.addAction(&Exit1);
-  RecentSeparator1.setSeparator(true);
-  for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
-    RecentFile1[i].setObjectName(QString("RecentFile%1").arg(i + 1));
-  }
-  recent_files_ = LoadRecentFiles();
-  UpdateRecentMenu();
+  RecentFilesMenu1.Load();
   Help1.addAction(&Contents1);
   Help1.addAction(&About1);
   View1.addAction(&Colormap1);
@@ -340,26 +329,7 @@ void TForm1::CreateTemplateGroup() {
 }
 
 void TForm1::CreateCelGroup() {
-  Name(GroupBox5, "GroupBox5");
-  GroupBox5.setTitle("Cels");
   GroupBox5.setGeometry(8, 480, 697, 49);
-  AddCaption(GroupBox5, "Cels:", 8, 22, 34);
-  AddCaption(GroupBox5, "Format:", 96, 22, 48);
-  AddCaption(GroupBox5, "Mip levels:", 272, 22, 66);
-  AddCaption(GroupBox5, "Cel:", 420, 22, 28);
-  SetUpValueLabel(Label15, "Label15", 44, 22, 48);
-  SetUpValueLabel(Label16, "Label16", 146, 22, 120);
-  SetUpValueLabel(Label17, "Label17", 340, 22, 48);
-  Name(SpinEdit1, "SpinEdit1");
-  SpinEdit1.setGeometry(450, 19, 64, 22);
-  SpinEdit1.setRange(0, 0);
-  SpinEdit1.setEnabled(false);
-  Name(CheckBox1, "CheckBox1");
-  CheckBox1.setText("Animate");
-  CheckBox1.setGeometry(530, 19, 100, 22);
-  CheckBox1.setEnabled(false);
-  Name(Timer1, "Timer1");
-  Timer1.setInterval(kCelInterval);
 }
 
 void TForm1::CreateStatusBar() {
@@ -394,15 +364,10 @@ void TForm1::ConnectHandlers() {
   connect(&BuiltinPalette1, &QAction::triggered, this, Guarded([this] { BuiltinPalette1Click(); }));
   connect(&Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
   connect(&TrackBar1, &TTrackBar::Change, this, Guarded([this] { TrackBar1Change(); }));
-  for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
-    connect(&RecentFile1[i], &QAction::triggered, this, Guarded([this, i] {
-      // A copy: the click changes the list.
-      if (i < recent_files_.size()) RecentFileClick(std::string(recent_files_[i]));
-    }));
-  }
-  connect(&SpinEdit1, &QSpinBox::valueChanged, this, Guarded([this] { SpinEdit1Change(); }));
-  connect(&CheckBox1, &QCheckBox::toggled, this, Guarded([this] { CheckBox1Click(); }));
-  connect(&Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+  connect(&RecentFilesMenu1, &TRecentFilesMenu::Chosen, this,
+          [this](const std::string& name) { RunGuarded([&] { RecentFileClick(name); }); });
+  connect(&GroupBox5, &TCelGroup::CelChosen, this, Guarded([this] { SpinEdit1Change(); }));
+  connect(&GroupBox5, &TCelGroup::NextCelDue, this, Guarded([this] { Timer1Timer(); }));
 }
 
 void TForm1::FormCreate() {
@@ -492,9 +457,7 @@ void TForm1::RecentFileClick(const std::string& name) {
     OpenMAT(name);
     return;
   }
-  recent_files_ = WithoutRecentFile(recent_files_, name);
-  UpdateRecentMenu();
-  StoreRecentFiles(recent_files_);
+  RecentFilesMenu1.Forget(name);
   ShowMessage(RecentFileMissingMessage(name));
 }
 
@@ -504,21 +467,7 @@ void TForm1::RememberRecentFile(const std::string& full_name) {
                                 !native_file::FileExists(full_name);
   const std::string name =
       inside_container ? full_name : S(QFileInfo(Q(full_name)).absoluteFilePath());
-  recent_files_ = WithRecentFile(recent_files_, name);
-  UpdateRecentMenu();
-  StoreRecentFiles(recent_files_);
-}
-
-void TForm1::UpdateRecentMenu() {
-  for (QAction& action : RecentFile1) File1.removeAction(&action);
-  File1.removeAction(&RecentSeparator1);
-  if (recent_files_.empty()) return;
-  for (std::size_t i = 0; i < recent_files_.size() && i < RecentFile1.size(); ++i) {
-    QString shown = Q(recent_files_[i]);
-    RecentFile1[i].setText(QString("&%1 %2").arg(i + 1).arg(shown.replace("&", "&&")));
-    File1.insertAction(&Exit1, &RecentFile1[i]);
-  }
-  File1.insertAction(&Exit1, &RecentSeparator1);
+  RecentFilesMenu1.Remember(name);
 }
 
 void TForm1::ShowPicture(const TTexturePicture& picture) {
@@ -532,24 +481,15 @@ void TForm1::ShowPicture(const TTexturePicture& picture) {
 void TForm1::ShowCels(TOpenedMaterial texture, TTextureFormat format) {
   texture_ = std::move(texture);
   shown_cel_ = 0;
-  const int cels = texture_.material->CelsInFile();
-  Label15.setText(QString::number(cels));
+  GroupBox5.ShowTexture(texture_.material->CelsInFile());
   ShowCelFacts(format, 0);
-  {
-    const QSignalBlocker quiet(SpinEdit1);
-    SpinEdit1.setRange(0, std::max(cels - 1, 0));
-    SpinEdit1.setValue(0);
-  }
-  SpinEdit1.setEnabled(cels > 1);
-  CheckBox1.setEnabled(cels > 1);
-  if (cels <= 1) CheckBox1.setChecked(false);
 }
 
 void TForm1::ShowCelFacts(TTextureFormat format, int cel) {
-  Label16.setText(FormatText(format));
   const TMaterial& material = *texture_.material;
-  Label17.setText(material.CelProblem(cel).empty() ? QString::number(material.Cel(cel).mip_count)
-                                                   : QString("n/a"));
+  GroupBox5.ShowFacts(format, material.CelProblem(cel).empty()
+                                  ? std::optional<std::uint32_t>(material.Cel(cel).mip_count)
+                                  : std::nullopt);
 }
 
 void TForm1::ShowCel(int cel) {
@@ -578,32 +518,22 @@ void TForm1::SpinEdit1Change() {
     ShowCel(cel);
   } catch (...) {
     // The box names the cel shown.
-    const QSignalBlocker quiet(SpinEdit1);
-    SpinEdit1.setValue(shown_cel_);
+    GroupBox5.ShowCelNumber(shown_cel_);
     throw;
-  }
-}
-
-void TForm1::CheckBox1Click() {
-  if (CheckBox1.isChecked()) {
-    Timer1.start();
-  } else {
-    Timer1.stop();
   }
 }
 
 void TForm1::Timer1Timer() {
-  if (!texture_.material || !CheckBox1.isChecked()) return;
-  const int next = shown_cel_ + 1 > SpinEdit1.maximum() ? 0 : shown_cel_ + 1;
+  if (!texture_.material || !GroupBox5.Animating()) return;
+  const int next = shown_cel_ + 1 > GroupBox5.LastCel() ? 0 : shown_cel_ + 1;
   try {
     ShowCel(next);
   } catch (...) {
     // One message, not one every tick.
-    CheckBox1.setChecked(false);
+    GroupBox5.StopAnimation();
     throw;
   }
-  const QSignalBlocker quiet(SpinEdit1);
-  SpinEdit1.setValue(next);
+  GroupBox5.ShowCelNumber(next);
 }
 
 void TForm1::ConvertSizes() {

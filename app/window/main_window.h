@@ -29,7 +29,9 @@
 #include <vector>
 
 #include "app/settings/recent_files.h"
+#include "app/window/cel_group.h"
 #include "app/window/preview_image.h"
+#include "app/window/recent_files_menu.h"
 #include "app/window/track_bar.h"
 #include "imaging/colormap_in_use.h"
 #include "imaging/palette.h"
@@ -48,8 +50,6 @@ inline constexpr const char* kNoTextureMessage =
     "No texture is loaded: open a MAT file first, then save it as a picture.";
 // The About box: 24 spaces before the name, lines separated by CR LF.
 extern const char* const kAboutText;
-// Animate plays 8 cels a second.
-inline constexpr int kCelInterval = 125;
 
 class TForm1 : public QMainWindow {
  public:
@@ -92,7 +92,6 @@ class TForm1 : public QMainWindow {
   const std::string& Colormap() const { return colormap_; }
   // The cels: show the one chosen, play them in turn.
   void SpinEdit1Change();
-  void CheckBox1Click();
   void Timer1Timer();
 
   QString StatusText() const { return StatusBar1Text.text(); }
@@ -114,11 +113,13 @@ class TForm1 : public QMainWindow {
   QLabel Image2;
   QGroupBox GroupBox4;
   QPlainTextEdit RichEdit1;
-  QGroupBox GroupBox5;
-  QLabel Label15, Label16, Label17;  // cels, format, mip levels
-  QSpinBox SpinEdit1;
-  QCheckBox CheckBox1;
-  QTimer Timer1;
+  TCelGroup GroupBox5;
+  QLabel& Label15 = GroupBox5.Label15;  // cels
+  QLabel& Label16 = GroupBox5.Label16;  // format
+  QLabel& Label17 = GroupBox5.Label17;  // mip levels
+  QSpinBox& SpinEdit1 = GroupBox5.SpinEdit1;
+  QCheckBox& CheckBox1 = GroupBox5.CheckBox1;
+  QTimer& Timer1 = GroupBox5.Timer1;
   QStatusBar StatusBar1;
   QLabel StatusBar1Text;      // the bar's line of text
   QLabel StatusBar1Colormap;  // its second panel: the colormap in use
@@ -128,9 +129,9 @@ class TForm1 : public QMainWindow {
   QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Colormap1, BuiltinPalette1, Contents1, About1;
   // The last textures opened, newest first, above "E&xit" and a separator; only the first
   // RecentFiles().size() are in the menu.
-  std::array<QAction, kMaxRecentFiles> RecentFile1;
-  QAction RecentSeparator1;
-  const std::vector<std::string>& RecentFiles() const { return recent_files_; }
+  TRecentFilesMenu RecentFilesMenu1{File1, Exit1};
+  std::array<QAction, kMaxRecentFiles>& RecentFile1 = RecentFilesMenu1.RecentFile1;
+  const std::vector<std::string>& RecentFiles() const { return RecentFilesMenu1.Files(); }
 
   TOpenDialog OpenDialog1;
   TSaveDialog SaveDialog1, SaveDialog2, SaveDialog3;
@@ -176,7 +177,6 @@ class TForm1 : public QMainWindow {
   bool TakeMatDrop(QEvent* event);
   // Puts the texture just opened first in the recent list, the menu and the store.
   void RememberRecentFile(const std::string& full_name);
-  void UpdateRecentMenu();
   void ShowPicture(const TTexturePicture& picture);
   // The cel group for a texture just opened, whose first picture is shown.
   void ShowCels(TOpenedMaterial texture, TTextureFormat format);
@@ -190,7 +190,6 @@ class TForm1 : public QMainWindow {
   TOpenedMaterial texture_;
   int shown_cel_ = 0;
   bool shown_before_ = false;
-  std::vector<std::string> recent_files_;
   TGameFiles& files_;
   std::string colormap_;
   TColormapInUse colormap_in_use_;
