@@ -233,6 +233,24 @@ TEST_F(ContainerCacheTest, ContainerHasFileAnswersQuietlyAndPins) {
   EXPECT_FALSE(ContainerHasFile(path, "y.txt"));
 }
 
+// Asking after a file (a recent texture) keeps the container as opening a file in it would, but
+// does not hold it for the rest of the run.
+TEST_F(ContainerCacheTest, ContainerHoldsFileAnswersQuietlyWithoutPinning) {
+  ContainerCache();
+  EXPECT_FALSE(files_->ContainerHoldsFile("", "x.txt"));
+  EXPECT_FALSE(files_->ContainerHoldsFile(dir / "missing.gob", "x.txt"));
+  EXPECT_FALSE(files_->ContainerHoldsFile(dir.Write("bad.goo", "x"), "x.txt"));
+  EXPECT_EQ(ContainerCache().Count(), 0u);
+
+  const std::string path = Container(0);
+  EXPECT_TRUE(files_->ContainerHoldsFile(path, "X.TXT"));
+  EXPECT_FALSE(files_->ContainerHoldsFile(path, "y.txt"));
+  ASSERT_EQ(ContainerCache().Count(), 1u);
+  EXPECT_FALSE(ContainerCache().ContainerAt(0).Pinned());
+  for (int n = 1; n <= 11; ++n) OpenVirtualFile(Container(n) + ">x.txt");
+  EXPECT_EQ(ContainerCache().KeyAt(0), Container(1));  // evicted as any unpinned container
+}
+
 TEST_F(ContainerCacheTest, GetPinnedContainerFindsOrOpensAndPins) {
   const std::string path = Container(0);
   OpenVirtualFile(path + ">x.txt");
