@@ -4,7 +4,6 @@
 #include "platform/errors.h"
 #include "platform/native_file.h"
 #include "vfs/compound_name.h"
-#include "vfs/memory_file.h"
 
 namespace {
 
@@ -29,6 +28,12 @@ TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette
   picture.transparent_index = mat.TransparentIndex();
   if (picture.transparent_index) picture.format = TTextureFormat::kIndexedTransparent;
   return picture;
+}
+
+TOpenedMaterial ReadMaterial(TFile& file) {
+  std::string full_name = file.FullName();
+  auto material = std::make_unique<TMaterial>(file);
+  return {std::move(full_name), std::move(material)};
 }
 
 }  // namespace
@@ -59,9 +64,7 @@ TOpenedMaterial OpenMaterial(TGameFiles& files, const std::string& name) {
 }
 
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file) {
-  std::string full_name = file->FullName();
-  auto material = std::make_unique<TMaterial>(*file);
-  return {std::move(full_name), std::move(material)};
+  return ReadMaterial(*file);
 }
 
 TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
@@ -81,26 +84,23 @@ TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
   return picture;
 }
 
-namespace {
-
-std::unique_ptr<TFile> BytesOf(const TOpenedMaterial& texture) {
-  const std::span<const std::uint8_t> bytes = texture.material->Bytes();
-  return std::make_unique<TMemoryFile>(texture.full_name,
-                                       std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name) {
+  std::unique_ptr<TFile> file = OpenTextureFile(files, name);
+  const std::int32_t start = file->Position();
+  TOpenedMaterial material = ReadMaterial(*file);
+  file->SeekTo(start);
+  return {std::move(material), std::move(file)};
 }
 
-}  // namespace
-
-TOpenedTexture FirstPictureOf(const TOpenedMaterial& texture) {
-  return {texture.full_name, std::make_unique<TMAT>(BytesOf(texture))};
+TOpenedTexture FirstPictureOf(TWholeTexture& texture) {
+  return {texture.material.full_name, std::make_unique<TMAT>(std::move(texture.file))};
 }
 
-TTexturePicture FirstPicture(const TOpenedMaterial& texture, const TPalette& palette) {
-  std::unique_ptr<TFile> file = BytesOf(texture);
-  // As ReadTexturePicture decides, from the same bytes.
-  if (TMaterial::HoldsTrueColour(*file)) return CelPicture(texture, {}, palette);
-  TMAT mat(std::move(file));
-  return Decode(texture.full_name, mat, palette);
+TTexturePicture FirstPicture(TWholeTexture& texture, const TPalette& palette) {
+  // As ReadTexturePicture decides.
+  if (TMaterial::HoldsTrueColour(*texture.file)) return CelPicture(texture.material, {}, palette);
+  TMAT mat(std::move(texture.file));
+  return Decode(texture.material.full_name, mat, palette);
 }
 
 TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,

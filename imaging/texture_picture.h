@@ -56,11 +56,19 @@ struct TOpenedMaterial {
 TOpenedMaterial OpenMaterial(TGameFiles& files, const std::string& name);
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file);
 
-// The texture's first picture as TMAT reads it, from the bytes the whole texture was read from:
-// the file is not read again. Raises what TMAT raises ("MAT file is cut short: ...").
-TOpenedTexture FirstPictureOf(const TOpenedMaterial& texture);
-// That picture coloured with `palette`, as ReadTexturePicture gives it for the same file.
-TTexturePicture FirstPicture(const TOpenedMaterial& texture, const TPalette& palette);
+// A texture read whole, its file kept open for the first picture: one opening of the file serves
+// both, and TMAT reads it exactly as it would have read it alone.
+struct TWholeTexture {
+  TOpenedMaterial material;
+  std::unique_ptr<TFile> file;  // back at the texture's first byte
+};
+// Found as OpenTexture finds it; raises what OpenMaterial raises.
+TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name);
+// TMAT over the kept file, which it takes. Raises what TMAT raises ("MAT file is cut short: ...").
+TOpenedTexture FirstPictureOf(TWholeTexture& texture);
+// The first picture coloured with `palette`, as ReadTexturePicture gives it for the same file;
+// takes the kept file.
+TTexturePicture FirstPicture(TWholeTexture& texture, const TPalette& palette);
 
 // Which picture of a texture: a cel and one of its mip levels, both counted from 0.
 struct TCelChoice {

@@ -76,8 +76,9 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
     UseContainerPaths(*paths, context);
     for (const std::string& name : *names) {
       try {
-        const TOpenedMaterial whole = OpenMaterial(context.files, name);
-        const auto [full_name, mat] = FirstPictureOf(whole);
+        TWholeTexture texture = OpenWholeTexture(context.files, name);
+        const TOpenedMaterial& whole = texture.material;
+        const auto [full_name, mat] = FirstPictureOf(texture);
         const char* kind = mat->IsColourMat() ? "colour" : "texture";
         const TImageInfo& size = mat->Info();
         if (*json) {

@@ -400,7 +400,7 @@ void TForm1::OpenMAT(const std::string& name) {
   BaseJkuHeight_ = Real48();
   UpdatePictureColours();
   // One reading of the file gives the first picture and every cel.
-  TOpenedMaterial texture = OpenMaterial(files_, name);
+  TWholeTexture texture = OpenWholeTexture(files_, name);
   const TTexturePicture picture = FirstPicture(texture, palette_);
   Label14.setText(Q(name));
   // The preview takes its own copy and the texture's size, whatever the track bar's position.
@@ -411,7 +411,7 @@ void TForm1::OpenMAT(const std::string& name) {
   Button1.setEnabled(true);
   TrackBar1.setEnabled(true);
   Save1.setEnabled(true);
-  ShowCels(std::move(texture), picture.format);
+  ShowCels(std::move(texture.material), picture.format);
   RememberRecentFile(picture.full_name);
 }
 

@@ -38,8 +38,9 @@ class TexturePictureTest : public testing::Test {
   TGameFiles files;
 };
 
-// The window reads a texture once and takes its first picture from those bytes: the same picture
-// as reading the file for it alone, for every kind of texture.
+// The window and info open a texture once, read it whole and take its first picture from the same
+// opening: the same picture as opening the file for it alone, for every kind of texture, and for a
+// cut texture inside a container, whose first picture reads on into the entry that follows.
 TEST_F(TexturePictureTest, TheFirstPictureFromTheWholeTextureIsTheOneReadAlone) {
   MatParts cut_out;
   cut_out.textures = {PatternTexture(0, 4, 4), PatternTexture(1, 2, 2)};
@@ -53,22 +54,29 @@ TEST_F(TexturePictureTest, TheFirstPictureFromTheWholeTextureIsTheOneReadAlone) 
   };
   TPalette grey{};
   for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(i / 3);
-  for (const auto& [name, bytes] : cases) {
-    const std::string path = dir.Write(name, bytes);
+  std::vector<std::string> paths;
+  for (const auto& [name, bytes] : cases) paths.push_back(dir.Write(name, bytes));
+  Bytes cut = fixture::PatternMat(16, 16);
+  cut.resize(cut.size() - 100);
+  paths.push_back(dir.Write("res.gob", fixture::Gob2({{"mat\\cut.mat", cut},
+                                                      {"mat\\next.mat", Bytes(300, 0x77)}})) +
+                  ">mat\\cut.mat");
+  for (const std::string& path : paths) {
     const TTexturePicture alone = OpenTexturePicture(path, grey);
-    const TTexturePicture first = FirstPicture(OpenMaterial(files, path), grey);
-    EXPECT_EQ(first.full_name, alone.full_name) << name;
-    EXPECT_EQ(first.size.width, alone.size.width) << name;
-    EXPECT_EQ(first.size.height, alone.size.height) << name;
-    EXPECT_EQ(first.format, alone.format) << name;
-    EXPECT_EQ(first.transparent_index, alone.transparent_index) << name;
-    ASSERT_EQ(first.bitmap == nullptr, alone.bitmap == nullptr) << name;
+    TWholeTexture whole = OpenWholeTexture(files, path);
+    const TTexturePicture first = FirstPicture(whole, grey);
+    EXPECT_EQ(first.full_name, alone.full_name) << path;
+    EXPECT_EQ(first.size.width, alone.size.width) << path;
+    EXPECT_EQ(first.size.height, alone.size.height) << path;
+    EXPECT_EQ(first.format, alone.format) << path;
+    EXPECT_EQ(first.transparent_index, alone.transparent_index) << path;
+    ASSERT_EQ(first.bitmap == nullptr, alone.bitmap == nullptr) << path;
     if (first.bitmap) {
-      EXPECT_EQ(first.bitmap->BmpFileBytes(), alone.bitmap->BmpFileBytes()) << name;
+      EXPECT_EQ(first.bitmap->BmpFileBytes(), alone.bitmap->BmpFileBytes()) << path;
     }
-    ASSERT_EQ(first.true_colour == nullptr, alone.true_colour == nullptr) << name;
+    ASSERT_EQ(first.true_colour == nullptr, alone.true_colour == nullptr) << path;
     if (first.true_colour) {
-      EXPECT_EQ(first.true_colour->pixels, alone.true_colour->pixels) << name;
+      EXPECT_EQ(first.true_colour->pixels, alone.true_colour->pixels) << path;
     }
   }
   // A header that claims far more than the file holds is refused as TMAT refuses it.
@@ -77,7 +85,11 @@ TEST_F(TexturePictureTest, TheFirstPictureFromTheWholeTextureIsTheOneReadAlone) 
   claimed[76 + 40 + 5] = 0x20;  // and high
   const std::string huge = dir.Write("huge.mat", claimed);
   const std::string message = fixture::ErrorMessage([&] { OpenTexturePicture(huge, grey); });
-  EXPECT_EQ(fixture::ErrorMessage([&] { FirstPicture(OpenMaterial(files, huge), grey); }), message);
+  EXPECT_EQ(fixture::ErrorMessage([&] {
+              TWholeTexture whole = OpenWholeTexture(files, huge);
+              FirstPicture(whole, grey);
+            }),
+            message);
   EXPECT_THAT(message, testing::StartsWith("MAT file is cut short"));
 }
 
