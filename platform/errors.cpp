@@ -10,6 +10,9 @@ std::string EInOutError::MessageFor(int code) {
       return "Too many open files";
     case io_code::kAccessDenied:
       return "File access denied";
+    case io_code::kSharingViolation:
+    case io_code::kLockViolation:
+      return "File is in use by another program";
     case io_code::kReadBeyondEnd:
       return "Read beyond end of file";
     case io_code::kDiskFull:

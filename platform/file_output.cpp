@@ -89,6 +89,29 @@ void WriteInPlace(const std::string& path, const std::wstring& target,
   if (!CloseHandle(h)) FailWrite(static_cast<int>(GetLastError()));
 }
 
+// Puts the written temporary file in the target's place. A target that another program holds open
+// (an editor, a virus scanner for a moment) refuses it: that is tried again for a second, and
+// if it stands, the failure says the file is in use, which Windows reports only as denied access.
+bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target) {
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+    if (attempt == 10) break;
+    Sleep(100);
+  }
+  const HANDLE probe =
+      CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    SetLastError(ERROR_ACCESS_DENIED);
+  } else if (GetLastError() != ERROR_SHARING_VIOLATION) {
+    SetLastError(ERROR_ACCESS_DENIED);
+  }
+  return false;
+}
+
 }  // namespace
 
 void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
@@ -127,7 +150,7 @@ void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> 
     DeleteFileW(temp.c_str());
     FailWrite(error);
   }
-  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!MoveIntoPlace(temp, target)) {
     const int error = static_cast<int>(GetLastError());
     DeleteFileW(temp.c_str());
     FailWrite(error);

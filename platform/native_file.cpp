@@ -136,6 +136,8 @@ int CodeFromSystemError(int error) {
       return io_code::kDiskFull;
     case EIO:
       return 1117;  // Windows' number for a device I/O failure; 5 stays "File access denied".
+    case EPIPE:
+      return 109;  // Windows' number for a broken pipe; 32 is a file in use there.
     default:
       return error;
   }

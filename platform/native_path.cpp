@@ -1,5 +1,14 @@
 #include "platform/native_path.h"
 
+std::filesystem::path NativePath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8(const std::filesystem::path& path) {
+  const auto text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 #ifdef _WIN32
 #include <windows.h>
 

@@ -1,6 +1,16 @@
 #include "testing/child_process.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/native_path.h"
+#include "testing/fixtures.h"
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -38,7 +48,142 @@ bool AddressSpaceLimitApplies() {
 #endif
 }
 
-#ifndef _WIN32
+
+#ifdef _WIN32
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(std::filesystem::path(native_path::Widen(path)), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One argument as the C runtime's parser reads it back: quoted when it holds a space, a tab or a
+// quote, backslashes doubled only before a quote.
+std::wstring QuotedArgument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  for (std::size_t i = 0;; ++i) {
+    std::size_t backslashes = 0;
+    while (i < arg.size() && arg[i] == L'\\') ++i, ++backslashes;
+    if (i == arg.size()) {
+      out.append(backslashes * 2, L'\\');
+      break;
+    }
+    if (arg[i] == L'"') {
+      out.append(backslashes * 2 + 1, L'\\');
+    } else {
+      out.append(backslashes, L'\\');
+    }
+    out.push_back(arg[i]);
+  }
+  out.push_back(L'"');
+  return out;
+}
+
+// The test's environment with `changes` applied, as the block CreateProcessW takes: sorted
+// NAME=VALUE strings, each ended by a zero, the whole ended by one more.
+std::wstring EnvironmentBlock(const std::map<std::string, std::string>& changes) {
+  std::map<std::wstring, std::wstring> variables;
+  if (wchar_t* block = GetEnvironmentStringsW()) {
+    for (const wchar_t* p = block; *p != 0; p += wcslen(p) + 1) {
+      const std::wstring entry(p);
+      const std::size_t equals = entry.find(L'=', 1);  // "=C:=C:\\..." names begin with '='
+      if (equals == std::wstring::npos) continue;
+      variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+    FreeEnvironmentStringsW(block);
+  }
+  for (const auto& [name, value] : changes) variables[native_path::Widen(name)] = native_path::Widen(value);
+  std::wstring out;
+  for (const auto& [name, value] : variables) out += name + L"=" + value + L'\0';
+  out.push_back(L'\0');
+  return out;
+}
+
+HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE h = CreateFileW(native_path::Widen(path).c_str(), access,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+  return h;
+}
+
+}  // namespace
+
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const ChildLimits& limits) {
+  TempDir capture;
+  const std::string out_path = capture / "out";
+  const std::string err_path = capture / "err";
+  std::wstring command_line = QuotedArgument(native_path::Widen(program));
+  for (const std::string& arg : args) command_line += L" " + QuotedArgument(native_path::Widen(arg));
+  std::wstring environment = EnvironmentBlock(limits.environment);
+
+  const HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+  const HANDLE out = InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE err = InheritableFile(err_path, GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const std::wstring folder = native_path::Widen(limits.working_folder);
+  const BOOL started = CreateProcessW(
+      nullptr, command_line.data(), nullptr, nullptr, TRUE,
+      CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | CREATE_NO_WINDOW, environment.data(),
+      folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!started) throw std::runtime_error("cannot start " + program);
+
+  // The memory limit: a job object caps what the child may commit.
+  HANDLE job = nullptr;
+  if (limits.address_space_bytes != 0 && AddressSpaceLimitApplies()) {
+    job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
+    limit.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    limit.ProcessMemoryLimit = static_cast<SIZE_T>(limits.address_space_bytes);
+    if (job != nullptr) {
+      SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limit, sizeof(limit));
+      AssignProcessToJobObject(job, process.hProcess);
+    }
+  }
+  ResumeThread(process.hThread);
+  CloseHandle(process.hThread);
+
+  ChildResult result;
+  const DWORD waited = WaitForSingleObject(
+      process.hProcess,
+      static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(limits.timeout).count()));
+  if (waited == WAIT_TIMEOUT) {
+    result.timed_out = true;
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  } else {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    // A crash ends a Windows program with its exception code (0xC0000005 and the like), which
+    // stands here for POSIX's signal.
+    if ((code & 0xC0000000u) == 0xC0000000u) {
+      result.signal = static_cast<int>(code);
+    } else {
+      result.exit_status = static_cast<int>(code);
+    }
+  }
+  CloseHandle(process.hProcess);
+  if (job != nullptr) CloseHandle(job);
+  result.out = ReadWhole(out_path);
+  result.err = ReadWhole(err_path);
+  return result;
+}
+
+#else
 
 namespace {
 

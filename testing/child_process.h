@@ -1,5 +1,5 @@
 // Running a program as a child process, for tests that must see what a user sees: its exit status
-// and what it printed, under a memory limit and a time limit. POSIX only.
+// and what it printed, under a memory limit and a time limit.
 #pragma once
 
 #include <chrono>

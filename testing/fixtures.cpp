@@ -18,6 +18,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/errors.h"
+#include "platform/native_path.h"
 
 namespace fixture {
 
@@ -352,7 +353,7 @@ TempDir::TempDir() {
     const fs::path candidate =
         fs::temp_directory_path() / ("tallowmere-test-" + std::to_string(random()));
     if (fs::create_directory(candidate)) {
-      path_ = candidate.string();
+      path_ = Utf8(candidate);
       return;
     }
   }
@@ -363,21 +364,21 @@ TempDir::~TempDir() {
   std::error_code ignored;
   // Tests take permissions away; give them back so that everything can be removed.
   for (auto it = fs::recursive_directory_iterator(
-           path_, fs::directory_options::skip_permission_denied, ignored);
+           NativePath(path_), fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
+  fs::permissions(NativePath(path_), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(NativePath(path_), ignored);
 }
 
 std::string TempDir::operator/(const std::string& relative) const {
-  return (fs::path(path_) / fs::path(relative).make_preferred()).string();
+  return Utf8(NativePath(path_) / NativePath(relative).make_preferred());
 }
 
 std::string TempDir::Write(const std::string& relative, std::span<const std::uint8_t> bytes) const {
   const std::string path = *this / relative;
-  fs::create_directories(fs::path(path).parent_path());
+  fs::create_directories(NativePath(path).parent_path());
   WriteFileBytes(path, bytes);
   return path;
 }
@@ -410,34 +411,34 @@ std::string ErrorMessage(const std::function<void()>& action) {
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(NativePath(folder)))
+    names.push_back(Utf8(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
 
 Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(NativePath(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::time_t LastWriteTime(const std::string& path) {
-  const auto when = std::chrono::file_clock::to_sys(fs::last_write_time(path));
+  const auto when = std::chrono::file_clock::to_sys(fs::last_write_time(NativePath(path)));
   return std::chrono::system_clock::to_time_t(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(when));
 }
 
 void SetLastWriteTime(const std::string& path, std::time_t when) {
   fs::last_write_time(
-      path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
+      NativePath(path), std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
 }
 
 Unprivileged::Unprivileged() {
@@ -454,7 +455,7 @@ Unprivileged::~Unprivileged() {
 }
 
 void RemoveAllPermissions(const std::string& path) {
-  fs::permissions(path, fs::perms::none, fs::perm_options::replace);
+  fs::permissions(NativePath(path), fs::perms::none, fs::perm_options::replace);
 }
 
 }  // namespace fixture

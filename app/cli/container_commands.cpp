@@ -55,7 +55,7 @@ void ExtractEntry(TContainerFile& container, std::size_t position, const fs::pat
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
   if (error) {
-    throw Exception("Cannot create folder " + target.parent_path().string() + ": " +
+    throw Exception("Cannot create folder " + Utf8(target.parent_path()) + ": " +
                     error.message());
   }
   std::ostringstream bytes;
@@ -186,13 +186,13 @@ void AddExtractCommand(CLI::App& app, CliContext& context) {
       if (progress) {
         context.err << "\r\x1b[K" << n + 1 << '/' << chosen.size() << ' ' << name << std::flush;
       }
-      const auto parts = PartsBelowDestination(name);
-      if (!parts) {
+      if (const auto refusal = RefusalOf(name, options->destination)) {
         if (progress) context.err << '\n';
-        context.Fail(name, "refused: the name would land outside " + options->destination);
+        context.Fail(name, "refused: " + *refusal);
         ++refused;
         continue;
       }
+      const auto parts = PartsBelowDestination(name);
       fs::path target = destination;
       for (const std::string& part : *parts) target /= NativePath(part);
       try {

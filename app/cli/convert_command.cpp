@@ -54,11 +54,6 @@ struct Job {
   std::vector<std::string> warnings;
 };
 
-std::string Utf8(const fs::path& path) {
-  const auto text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 bool IsChosenTexture(const std::string& file_name, const TWildCardMask& mask) {
   return SameIgnoringAsciiCase(ExtractCompoundExt(file_name), ".mat") && mask.Matches(file_name);
 }
@@ -99,11 +94,11 @@ std::vector<Job> TexturesInContainer(TContainerFile& container, const TWildCardM
 void AssignTargets(std::vector<Job>& jobs, const fs::path& out, const std::string& extension) {
   std::map<std::string, std::string> taken;
   for (Job& job : jobs) {
-    const auto parts = PartsBelowDestination(job.name);
-    if (!parts) {
-      job.error = "refused: the name would land outside " + Utf8(out);
+    if (const auto refusal = RefusalOf(job.name, Utf8(out))) {
+      job.error = "refused: " + *refusal;
       continue;
     }
+    const auto parts = PartsBelowDestination(job.name);
     fs::path target = out;
     for (std::size_t i = 0; i + 1 < parts->size(); ++i) target /= NativePath((*parts)[i]);
     target /= NativePath(ChangeCompoundExt(parts->back(), extension));

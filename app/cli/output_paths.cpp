@@ -1,6 +1,7 @@
 #include "app/cli/output_paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #ifdef _WIN32
@@ -21,14 +22,6 @@ bool IsDriveLetter(std::string_view part) {
 }
 
 }  // namespace
-
-fs::path NativePath(const std::string& utf8) {
-#ifdef _WIN32
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-#else
-  return fs::path(utf8);
-#endif
-}
 
 std::optional<std::vector<std::string>> PartsBelowDestination(std::string_view name) {
   if (name.empty() || name.front() == '\\' || name.front() == '/' || IsDriveLetter(name)) {
@@ -53,6 +46,46 @@ std::optional<std::vector<std::string>> PartsBelowDestination(std::string_view n
   }
   if (parts.empty()) return std::nullopt;
   return parts;
+}
+
+std::optional<std::string> WindowsMisreadsName(std::string_view name) {
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == "." || part == "..") continue;
+    for (const char c : part) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == ':') return "':' in a name makes an alternate data stream on Windows";
+      if (byte < 32 || std::string_view("<>\"|?*").find(c) != std::string_view::npos) {
+        return "Windows does not allow the character " +
+               (byte < 32 ? "with code " + std::to_string(byte) : "'" + std::string(1, c) + "'") +
+               " in a name";
+      }
+    }
+    if (part.back() == '.' || part.back() == ' ') {
+      return "Windows drops the dots and spaces that end a name";
+    }
+    std::string stem(part.substr(0, part.find('.')));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool numbered = stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+                          stem[3] >= '1' && stem[3] <= '9';
+    if (numbered || stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") {
+      return std::string(part) + " names the device " + stem + " on Windows";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RefusalOf(std::string_view name, const std::string& destination) {
+  if (!PartsBelowDestination(name)) return "the name would land outside " + destination;
+#ifdef _WIN32
+  return WindowsMisreadsName(name);
+#else
+  return std::nullopt;
+#endif
 }
 
 bool StderrIsTerminal(const std::ostream& err) {

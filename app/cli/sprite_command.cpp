@@ -7,6 +7,7 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
+#include "app/cli/output_paths.h"
 #include "imaging/palette.h"
 #include "imaging/texture_picture.h"
 #include "platform/errors.h"
@@ -27,7 +28,7 @@ struct SpriteOptions {
 
 // The full path that the window's save dialog would return for the name.
 std::string FullPathOf(const std::string& name) {
-  return std::filesystem::absolute(std::filesystem::path(name)).lexically_normal().string();
+  return Utf8(std::filesystem::absolute(NativePath(name)).lexically_normal());
 }
 
 void MakeSprite(const SpriteOptions& options, CliContext& context) {

@@ -25,7 +25,20 @@ QStringList KeyParts(const std::string& path) {
   return QString::fromStdString(path).split('\\', Qt::SkipEmptyParts);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The key's registry path: HKEY_CURRENT_USER\Software\Ostrander\Velmora, or, while the store is kept
+// elsewhere for a test, the same parts below a key named after the test's folder, so that tests
+// running side by side never share a key.
+QString RegistryPathOf(const std::string& path) {
+  QStringList parts = KeyParts(path);
+  if (!StoreFolderOverride().empty()) {
+    if (!parts.isEmpty() && parts.front().compare("Software", Qt::CaseInsensitive) == 0)
+      parts.pop_front();
+    parts.prepend(QString::fromStdString(TRegistryKey::StoreRootKey()));
+  }
+  return "HKEY_CURRENT_USER\\" + parts.join('\\');
+}
+#else
 // Qt keeps what it parsed of an INI file for the whole process and reads the file again only when
 // its size or time changed, so it tells of damage only to the first reader. The damaged files are
 // remembered here with their size and time, and every later reader of an unchanged one hears of it
@@ -81,9 +94,15 @@ const std::string& TRegistryKey::StoreFolder() {
   return StoreFolderOverride();
 }
 
+std::string TRegistryKey::StoreRootKey() {
+  if (StoreFolderOverride().empty()) return {};
+  return "Software\\Tallowmere test stores\\" +
+         QFileInfo(QString::fromStdString(StoreFolderOverride())).fileName().toStdString();
+}
+
 std::string TRegistryKey::StoreLocation(const std::string& path) {
 #ifdef _WIN32
-  return "HKEY_CURRENT_USER\\" + KeyParts(path).join('\\').toStdString();
+  return RegistryPathOf(path).toStdString();
 #else
   return QDir::toNativeSeparators(IniFileOf(path)).toStdString();
 #endif
@@ -92,15 +111,13 @@ std::string TRegistryKey::StoreLocation(const std::string& path) {
 bool TRegistryKey::OpenKey(const std::string& path, bool create) {
   CloseKey();
 #ifdef _WIN32
-  const QStringList parts = KeyParts(path);
+  const QStringList parts = RegistryPathOf(path).split('\\');
   if (!create) {
-    QSettings parent("HKEY_CURRENT_USER\\" + parts.mid(0, parts.size() - 1).join('\\'),
-                     QSettings::NativeFormat);
-    if (parts.isEmpty() || !parent.childGroups().contains(parts.back(), Qt::CaseInsensitive))
+    QSettings parent(parts.mid(0, parts.size() - 1).join('\\'), QSettings::NativeFormat);
+    if (parts.size() < 2 || !parent.childGroups().contains(parts.back(), Qt::CaseInsensitive))
       return false;
   }
-  settings_ = std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + parts.join('\\'),
-                                          QSettings::NativeFormat);
+  settings_ = std::make_unique<QSettings>(parts.join('\\'), QSettings::NativeFormat);
 #else
   const QString file = IniFileOf(path);
   if (!QFileInfo(file).isFile()) {

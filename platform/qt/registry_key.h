@@ -38,9 +38,13 @@ class TRegistryKey {
   static std::string StoreLocation(const std::string& path);
 
   // Keeps the INI files under `folder` instead of the user's configuration folder (tests use a
-  // temporary folder); an empty folder restores the default. Has no effect on Windows.
+  // temporary folder); an empty folder restores the default. On Windows the keys then live below
+  // StoreRootKey() instead of HKEY_CURRENT_USER\Software.
   static void SetStoreFolder(const std::string& folder);
   static const std::string& StoreFolder();
+  // Below HKEY_CURRENT_USER, the key that stands for Software while a store folder is set
+  // ("Software\Tallowmere test stores\<the folder's name>"); empty when none is.
+  static std::string StoreRootKey();
 
  private:
   // Sets a damaged INI file aside and opens an empty one in its place.

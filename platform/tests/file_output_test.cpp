@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/native_path.h"
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +78,30 @@ TEST(ReplaceFileContentsTest, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(CodeOf([&] { ReplaceFileContents(path, Bytes{1, 2}); }), 5);
   }
   EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
+}
+
+// Another program holding the file open without letting it be replaced (an image editor on Windows):
+// the replacement fails with a message that says so, and the old file and no temporary one stay.
+TEST(ReplaceFileContentsTest, AFileInUseByAnotherProgramIsNamedSoAndKept) {
+#ifndef _WIN32
+  GTEST_SKIP() << "only Windows lets a program hold a file against being replaced";
+#else
+  fixture::TempDir dir;
+  const std::string path = dir.Write("out.bin", kOld);
+  const HANDLE held = CreateFileW(NativePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  try {
+    ReplaceFileContents(path, Bytes{1, 2});
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), io_code::kSharingViolation);
+    EXPECT_EQ(std::string(e.what()), "File is in use by another program");
+  }
+  CloseHandle(held);
+  EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
+  EXPECT_THAT(fixture::FilesIn(dir.Path()), testing::ElementsAre("out.bin"));
+#endif
 }
 
 TEST(ReplaceFileContentsTest, AFolderIsRefused) {

@@ -10,6 +10,7 @@
 #include "platform/qt/registry_key.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
+#include "testing/real_settings_key.h"
 #include "testing/test_answers.h"
 #include "vfs/container_cache.h"
 #include "vfs/game_files.h"
@@ -143,6 +144,30 @@ class OptionsDialogTest : public QObject {
     TForms again = Start();  // no answer is queued: a dialog here would fail the test
     QVERIFY(!SettingsKeyMissing);
     QCOMPARE(answers->Dialogs().size(), std::size_t{1});
+  }
+
+  // On Windows the settings are the registry's: OK writes the key Ostrander\Velmora below
+  // HKEY_CURRENT_USER\Software, read back by the Win32 calls, where the companion reads them too.
+  void OkWritesTheRegistryKeyOnWindows() {
+#ifndef _WIN32
+    QSKIP("the registry is Windows' own; elsewhere the settings are INI files");
+#else
+    fixture::RealSettingsKey key;
+    TRegistryKey::SetStoreFolder("");
+    const std::string gob = files->Write("Res2 \xC3\xA9.gob", std::string("GOB "));
+    answers->HandleDialog([&](QDialog& dialog) {
+      OptionsOf(dialog).EBJKGOB.setText(Q(gob));
+      QTest::mouseClick(&OptionsOf(dialog).BNOK, Qt::LeftButton);
+    });
+    TForms forms = Start();
+    QCOMPARE(Q(key.Read("JKGOB")), Q(gob));
+    QCOMPARE(Q(key.Read("MOTSGOB")), Q(""));
+    forms = {};
+    JkResourcePath.clear();
+    MotsResourcePath.clear();
+    Start();  // the key exists now: no dialog, and the path read back
+    QCOMPARE(JkResourcePath, gob);
+#endif
   }
 
   // Each non-empty path must name an existing file; the second is tested only once the first

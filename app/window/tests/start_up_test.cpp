@@ -8,6 +8,7 @@
 
 #include "app/settings/container_settings.h"
 #include "app/window/start_up.h"
+#include "testing/child_process.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
 #include "testing/temp_settings_store.h"
@@ -60,6 +61,19 @@ class StartUpTest : public QObject {
     QVERIFY(help && help->starts_with("Usage: tallowmere [MAT]\n"));
     QVERIFY(!Answer({"tallowmere"}));
     QVERIFY(!Answer({"tallowmere", "wall.mat"}));
+  }
+
+  // The program itself prints them where it was started from: a window program on Windows has no
+  // console of its own and must reach its parent's (or the file its output goes to).
+  void TheProgramPrintsItsVersionAndHelp() {
+    fixture::ChildLimits limits;
+    limits.timeout = std::chrono::seconds(60);
+    const fixture::ChildResult version = fixture::RunChild(TALLOWMERE_WINDOW_PROGRAM, {"--version"}, limits);
+    QCOMPARE(version.exit_status, 0);
+    QCOMPARE(Q(version.out), Q("tallowmere " TALLOWMERE_VERSION_TEXT "\n"));
+    const fixture::ChildResult help = fixture::RunChild(TALLOWMERE_WINDOW_PROGRAM, {"--help"}, limits);
+    QCOMPARE(help.exit_status, 0);
+    QVERIFY(help.out.starts_with("Usage: tallowmere [MAT]\n"));
   }
 
   // The first argument that is no option; an existing file as a full path, any other name as it
