@@ -38,12 +38,6 @@ TOpenedMaterial ReadMaterial(TFile& file) {
 
 }  // namespace
 
-TOpenedTexture OpenTexture(TGameFiles& files, const std::string& name) {
-  auto file = OpenTextureFile(files, name);
-  std::string full_name = file->FullName();
-  return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
-}
-
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette) {
   // TMAT reads every texture as 8-bit, which turns a 16-bit one into noise.
   if (TMaterial::HoldsTrueColour(*file)) {

@@ -21,11 +21,11 @@ struct TOpenedTexture {
   std::unique_ptr<TMAT> mat;
 };
 
-// Opens the file and reads its MAT headers. A compound name (container>inner\path) opens that
-// file inside that container; any other name is found through the game file lookup. Raises the
-// lookup's "Can't find file anywhere: " + name, the container's errors ("File not found: " +
-// inner path, ...), the file layer's error or "Not a MAT file".
-TOpenedTexture OpenTexture(TGameFiles& files, const std::string& name);
+// Every function below that takes a name opens it through `files` the same way: a compound name
+// (container>inner\path) opens that file inside that container; any other name is found through
+// the game file lookup. They raise the lookup's "Can't find file anywhere: " + name, the
+// container's errors ("File not found: " + inner path, ...), the file layer's error or "Not a MAT
+// file".
 
 struct TTexturePicture {
   std::string full_name;  // the name of the file that was opened
@@ -39,8 +39,8 @@ struct TTexturePicture {
 };
 
 // The texture's first picture, coloured with `palette`: from a file already open, or from a name
-// found as OpenTexture finds it. An 8-bit texture gives exactly what TMAT reads; a 16-bit one its
-// first cel at full size, in true colour. Raises what OpenTexture and the readers raise.
+// found by name. An 8-bit texture gives exactly what TMAT reads; a 16-bit one its first cel at
+// full size, in true colour. Raises what opening the name and the readers raise.
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette);
 TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
                                    const TPalette& palette);
@@ -51,8 +51,8 @@ struct TOpenedMaterial {
   std::unique_ptr<TMaterial> material;
 };
 
-// Found as OpenTexture finds it, or from a file already open. Raises the lookup's error, the file
-// layer's error or "Not a MAT file".
+// Found by name, or from a file already open. Raises the lookup's error, the file layer's error or
+// "Not a MAT file".
 TOpenedMaterial OpenMaterial(TGameFiles& files, const std::string& name);
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file);
 
@@ -62,7 +62,7 @@ struct TWholeTexture {
   TOpenedMaterial material;
   std::unique_ptr<TFile> file;  // back at the texture's first byte
 };
-// Found as OpenTexture finds it; raises what OpenMaterial raises.
+// Found by name; raises what OpenMaterial raises.
 TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name);
 // TMAT over the kept file, which it takes. Raises what TMAT raises ("MAT file is cut short: ...").
 TOpenedTexture FirstPictureOf(TWholeTexture& texture);
