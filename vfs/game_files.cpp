@@ -8,36 +8,37 @@
 TGameFiles::TGameFiles() = default;
 TGameFiles::~TGameFiles() = default;
 
+TContainerFile& TGameFiles::Cached(const std::string& path, Miss miss) {
+  if (TContainerFile* container = cache_.Find(path)) return *container;
+  // An eviction stays done even when opening the new container fails below.
+  if (miss == Miss::kEvict && cache_.Count() > TContainerCache::kLimit) {
+    cache_.EvictOldestUnpinned();
+  }
+  return cache_.Add(path, OpenContainer(path));
+}
+
 std::unique_ptr<TFile> TGameFiles::OpenVirtualFile(const std::string& name) {
   const std::size_t separator = name.find(kCompoundSeparator);
   if (separator == std::string::npos) return std::make_unique<TDiskFile>(name);
-  const std::string container_path = name.substr(0, separator);
-  const std::string inner_path = name.substr(separator + 1);
-
   const std::lock_guard lock(mutex_);
-  TContainerFile* container = cache_.Find(container_path);
-  if (container == nullptr) {
-    // An eviction stays done even when opening the new container fails below.
-    if (cache_.Count() > TContainerCache::kLimit) cache_.EvictOldestUnpinned();
-    container = &cache_.Add(container_path, OpenContainer(container_path));
-  }
-  return container->OpenFile(inner_path, false);
+  return Cached(name.substr(0, separator), Miss::kEvict)
+      .OpenFile(name.substr(separator + 1), false);
 }
 
 TContainerFile& TGameFiles::GetPinnedContainer(const std::string& path) {
   const std::lock_guard lock(mutex_);
-  TContainerFile* container = cache_.Find(path);
-  if (container == nullptr) container = &cache_.Add(path, OpenContainer(path));
-  container->Pin();
-  return *container;
+  TContainerFile& container = Cached(path, Miss::kAdd);
+  container.Pin();
+  return container;
 }
 
 bool TGameFiles::ContainerHasFile(const std::string& container_path,
                                   const std::string& inner_path) {
   if (container_path.empty()) return false;
   try {
-    TContainerFile& container = GetPinnedContainer(container_path);
     const std::lock_guard lock(mutex_);
+    TContainerFile& container = Cached(container_path, Miss::kAdd);
+    container.Pin();
     return container.HasFile(inner_path);
   } catch (const Exception&) {
     return false;
@@ -48,14 +49,9 @@ bool TGameFiles::ContainerHoldsFile(const std::string& container_path,
                                     const std::string& inner_path) {
   if (container_path.empty()) return false;
   try {
+    // Kept as OpenVirtualFile keeps it, so that opening the file next reads no directory again.
     const std::lock_guard lock(mutex_);
-    TContainerFile* container = cache_.Find(container_path);
-    if (container == nullptr) {
-      // Kept as OpenVirtualFile keeps it, so that opening the file next reads no directory again.
-      if (cache_.Count() > TContainerCache::kLimit) cache_.EvictOldestUnpinned();
-      container = &cache_.Add(container_path, OpenContainer(container_path));
-    }
-    return container->HasFile(inner_path);
+    return Cached(container_path, Miss::kEvict).HasFile(inner_path);
   } catch (const Exception&) {
     return false;
   }

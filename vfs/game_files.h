@@ -67,6 +67,12 @@ class TGameFiles {
   TContainerCache& ContainerCache() { return cache_; }
 
  private:
+  // What a miss does before it adds the container: evict the oldest unpinned one when the cache
+  // is full (as opening a file does), or add without evicting (as pinning does).
+  enum class Miss { kEvict, kAdd };
+  // The cached container for the path, opened and added on a miss; the lock is held.
+  TContainerFile& Cached(const std::string& path, Miss miss);
+
   std::mutex mutex_;
   TContainerCache cache_;
   TPathResolver resolver_;
