@@ -13,17 +13,6 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
-TSharedDiskHandle::TSharedDiskHandle(const std::string& path)
-    : handle_(native_file::OpenForReading(path)) {}
-
-TSharedDiskHandle::~TSharedDiskHandle() {
-  try {
-    native_file::Close(handle_);
-  } catch (const EInOutError&) {
-    // Nothing was written through the handle: a failing close loses nothing.
-  }
-}
-
 TDiskFile::TDiskFile(const std::string& path) : path_(path) {
   handle_ = native_file::OpenForReading(path);
   open_ = true;

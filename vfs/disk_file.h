@@ -7,23 +7,7 @@
 
 #include "platform/native_file.h"
 #include "vfs/file.h"
-
-// A read-only handle that several disk files share, each reading at its own position; the handle
-// closes with the last of them. Reads at a position leave the handle itself unchanged, so files
-// on other threads may share it.
-class TSharedDiskHandle {
- public:
-  // Opens an existing file for reading; raises as TDiskFile does.
-  explicit TSharedDiskHandle(const std::string& path);
-  ~TSharedDiskHandle();
-  TSharedDiskHandle(const TSharedDiskHandle&) = delete;
-  TSharedDiskHandle& operator=(const TSharedDiskHandle&) = delete;
-
-  native_file::Handle Handle() const { return handle_; }
-
- private:
-  native_file::Handle handle_{};
-};
+#include "vfs/shared_disk_handle.h"
 
 class TDiskFile final : public TFile {
  public:
