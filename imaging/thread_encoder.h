@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/file_output.h"
+#include "platform/thread_owned.h"
 
 template <typename Encoder>
 Encoder& ThreadEncoder() {
-  thread_local Encoder encoder;
-  return encoder;
+  return ThreadOwned<Encoder>();
 }
 
 // The encoded file in a vector of its own.

@@ -70,3 +70,19 @@ inline std::uint32_t HashIgnoringAsciiCase(std::string_view text) {
   hash ^= hash >> 33;
   return static_cast<std::uint32_t>(hash);
 }
+
+// Two paths of the same file by their text: letter case aside, and on Windows "/" and "\" alike,
+// since both separate folders there (C:/games/Res2.gob is C:\games\res2.gob).
+inline bool SamePathText(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] == '/' ? '\\' : UpperAscii(a[i]);
+    const char y = b[i] == '/' ? '\\' : UpperAscii(b[i]);
+    if (x != y) return false;
+  }
+  return true;
+#else
+  return SameIgnoringAsciiCase(a, b);
+#endif
+}

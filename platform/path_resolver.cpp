@@ -6,7 +6,11 @@
 #include "platform/ascii_case.h"
 #include "platform/native_file.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/native_path.h"
+#else
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -29,16 +33,57 @@ std::string NativeSeparators(std::string path) {
 
 #ifdef _WIN32
 
+namespace {
+
+// The length of the root of a Windows path, which stays as written: "C:", "\\server\share",
+// "\\?\C:", "\\?\UNC\server\share"; 0 for a relative path or one from the current drive's root.
+std::size_t RootLength(const std::string& path) {
+  const auto after_parts = [&](std::size_t at, int parts) {
+    for (; parts > 0 && at < path.size(); --parts) {
+      const std::size_t end = path.find('\\', at);
+      at = end == std::string::npos ? path.size() : end + (parts > 1 ? 1 : 0);
+    }
+    return at;
+  };
+  if (path.starts_with("\\\\?\\UNC\\")) return after_parts(8, 2);
+  if (path.starts_with("\\\\?\\") || path.starts_with("\\\\.\\")) return after_parts(4, 1);
+  if (path.starts_with("\\\\")) return after_parts(2, 2);
+  if (path.size() >= 2 && path[1] == ':') return 2;
+  return 0;
+}
+
+}  // namespace
+
 class TPathResolver::ListingCache {};
 
 TPathResolver::TPathResolver() = default;
 TPathResolver::~TPathResolver() = default;
 
-// The Windows file system ignores letter case itself.
+// The Windows file system ignores letter case itself; what is left is to give the name as the disk
+// has it, as on other systems: each part after the root in the letter case of its directory entry.
 std::optional<std::string> TPathResolver::FindFileIgnoringCase(const std::string& path) {
-  std::string native = NativeSeparators(path);
-  if (native_file::FileExists(native)) return native;
-  return std::nullopt;
+  const std::string native = NativeSeparators(path);
+  if (!native_file::FileExists(native)) return std::nullopt;
+  std::size_t at = RootLength(native);
+  std::string found = native.substr(0, at);
+  while (at < native.size()) {
+    const std::size_t end = std::min(native.find('\\', at), native.size());
+    const std::string part = native.substr(at, end - at);
+    std::string on_disk = part;
+    if (!part.empty() && part != "." && part != "..") {
+      WIN32_FIND_DATAW entry;
+      const HANDLE search =
+          FindFirstFileW(native_path::Widen(native.substr(0, end)).c_str(), &entry);
+      if (search != INVALID_HANDLE_VALUE) {
+        on_disk = native_path::Narrow(entry.cFileName);
+        FindClose(search);
+      }
+    }
+    found += on_disk;
+    if (end < native.size()) found += '\\';
+    at = end + 1;
+  }
+  return found;
 }
 
 #else

@@ -6,8 +6,8 @@
 #   scripts/same_bytes.sh LINUX_CLI WINDOWS_CLI_EXE
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-linux_cli=$1
-windows_cli=$2
+linux_cli=$(realpath "$1")
+windows_cli=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 samples=$top/samples

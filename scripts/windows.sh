@@ -223,7 +223,8 @@ step_build() {
   # pkg-config answers for the Windows libraries only (libdeflate's .pc file).
   export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_PREFIX_PATH="$prefix" \
     -DTALLOWMERE_BENCH=OFF -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DPKG_CONFIG_EXECUTABLE=/usr/bin/pkg-config >/dev/null
   cmake --build "$build_dir" -j "$jobs"

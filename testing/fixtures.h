@@ -200,6 +200,36 @@ class Unprivileged {
   bool switched_ = false;
 };
 
+// Whether a test can take a file's or folder's permissions away and see them apply: not on Windows,
+// whose files carry access control lists instead (and under Wine, root may do anything).
+#ifdef _WIN32
+inline constexpr bool kPosixPermissions = false;
+#else
+inline constexpr bool kPosixPermissions = true;
+#endif
+inline constexpr const char* kWhyNoPosixPermissions =
+    "POSIX permissions: Windows files carry access control lists instead";
+
+// Whether the settings store keeps its keys in files that a test can damage: not on Windows, where
+// they are the registry's.
+#ifdef _WIN32
+inline constexpr bool kSettingsInFiles = false;
+#else
+inline constexpr bool kSettingsInFiles = true;
+#endif
+inline constexpr const char* kWhyNoSettingsFiles =
+    "the settings are the registry's on Windows: no file to damage";
+
+// Whether a file's name may hold any byte but "/" and the zero: not on Windows, which forbids
+// <>:"/\|?*, the control characters, and names that are no UTF-8.
+#ifdef _WIN32
+inline constexpr bool kAnyCharacterInNames = false;
+#else
+inline constexpr bool kAnyCharacterInNames = true;
+#endif
+inline constexpr const char* kWhyNotAnyCharacterInNames =
+    "Windows forbids <>:\"|?*, control characters and bytes that are no UTF-8 in file names";
+
 // Takes all permissions away from a file or folder (the TempDir gives them back when it goes).
 void RemoveAllPermissions(const std::string& path);
 

@@ -4,7 +4,7 @@
 
 TContainerFile* TContainerCache::Find(std::string_view path) const {
   for (const Item& item : items_) {
-    if (SameIgnoringAsciiCase(item.key, path)) return item.container.get();
+    if (SamePathText(item.key, path)) return item.container.get();
   }
   return nullptr;
 }

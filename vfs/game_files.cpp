@@ -1,5 +1,7 @@
 #include "vfs/game_files.h"
 
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
 #include "vfs/disk_file.h"
@@ -20,9 +22,13 @@ TContainerFile& TGameFiles::Cached(const std::string& path, Miss miss) {
 std::unique_ptr<TFile> TGameFiles::OpenVirtualFile(const std::string& name) {
   const std::size_t separator = name.find(kCompoundSeparator);
   if (separator == std::string::npos) return std::make_unique<TDiskFile>(name);
+  std::string container_path = name.substr(0, separator);
+#ifdef _WIN32
+  // Both separate folders on Windows; the container is named as Windows names it, with "\".
+  std::replace(container_path.begin(), container_path.end(), '/', '\\');
+#endif
   const std::lock_guard lock(mutex_);
-  return Cached(name.substr(0, separator), Miss::kEvict)
-      .OpenFile(name.substr(separator + 1), false);
+  return Cached(container_path, Miss::kEvict).OpenFile(name.substr(separator + 1), false);
 }
 
 TContainerFile& TGameFiles::GetPinnedContainer(const std::string& path) {

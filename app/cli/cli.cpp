@@ -22,6 +22,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App app{"Tallowmere command-line companion: game textures, containers and sprites.",
                "tallowmere-cli"};
   app.require_subcommand(1);
+  // On Windows CLI11 would read "/games/wall.mat" as an option; names start with "/" there too.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", "tallowmere-cli " TALLOWMERE_VERSION_TEXT);
   CliContext context{out, err};
   AddInfoCommand(app, context);

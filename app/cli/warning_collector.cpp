@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "messages/message_report.h"
+#include "platform/thread_owned.h"
 
 namespace {
 
 std::vector<std::string>& ThreadWarnings() {
-  thread_local std::vector<std::string> warnings;
-  return warnings;
+  return ThreadOwned<std::vector<std::string>>();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/window/main_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -97,7 +98,7 @@ void SetUpValueLabel(QLabel& label, const char* name, int left, int top, int wid
 std::string DroppedMatFile(const QMimeData& data) {
   for (const QUrl& url : data.urls()) {
     if (url.isLocalFile() && url.toLocalFile().endsWith(".mat", Qt::CaseInsensitive)) {
-      return S(url.toLocalFile());
+      return S(QDir::toNativeSeparators(url.toLocalFile()));
     }
   }
   return {};
@@ -466,7 +467,8 @@ void TForm1::RememberRecentFile(const std::string& full_name) {
   const bool inside_container = full_name.find(kCompoundSeparator) != std::string::npos &&
                                 !native_file::FileExists(full_name);
   const std::string name =
-      inside_container ? full_name : S(QFileInfo(Q(full_name)).absoluteFilePath());
+      inside_container ? full_name
+                       : S(QDir::toNativeSeparators(QFileInfo(Q(full_name)).absoluteFilePath()));
   RecentFilesMenu1.Remember(name);
 }
 

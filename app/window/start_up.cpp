@@ -1,6 +1,7 @@
 #include "app/window/start_up.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <clocale>
 #include <string_view>
@@ -29,7 +30,8 @@ std::string StartFile(const QStringList& arguments) {
     if (argument.startsWith('-')) continue;
     const QFileInfo file(argument);
     // A name that is no file (a bare wall.mat) goes to the game file lookup as it stands.
-    return (file.isFile() ? file.absoluteFilePath() : argument).toStdString();
+    return (file.isFile() ? QDir::toNativeSeparators(file.absoluteFilePath()) : argument)
+        .toStdString();
   }
   return {};
 }

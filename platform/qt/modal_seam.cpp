@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -70,7 +71,10 @@ TFileDialogAnswer ShowFileDialog(const TFileDialogRequest& request) {
   answer.filter_index = request.filter_index;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
   answer.accepted = true;
-  answer.file_name = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath().toStdString();
+  // Qt writes "/" on every system; a Windows user reads and expects "\".
+  answer.file_name =
+      QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath())
+          .toStdString();
   answer.filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   return answer;
 }

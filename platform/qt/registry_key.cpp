@@ -11,6 +11,10 @@
 
 #include <map>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "platform/errors.h"
 
 namespace {
@@ -26,9 +30,9 @@ QStringList KeyParts(const std::string& path) {
 }
 
 #ifdef _WIN32
-// The key's registry path: HKEY_CURRENT_USER\Software\Ostrander\Velmora, or, while the store is kept
-// elsewhere for a test, the same parts below a key named after the test's folder, so that tests
-// running side by side never share a key.
+// The key's registry path: HKEY_CURRENT_USER\Software\Ostrander\Velmora, or, while the store is
+// kept elsewhere for a test, the same parts below a key named after the test's folder, so that
+// tests running side by side never share a key.
 QString RegistryPathOf(const std::string& path) {
   QStringList parts = KeyParts(path);
   if (!StoreFolderOverride().empty()) {
@@ -116,6 +120,15 @@ bool TRegistryKey::OpenKey(const std::string& path, bool create) {
     QSettings parent(parts.mid(0, parts.size() - 1).join('\\'), QSettings::NativeFormat);
     if (parts.size() < 2 || !parent.childGroups().contains(parts.back(), Qt::CaseInsensitive))
       return false;
+  } else {
+    // The key exists from now on, even before it holds a value (QSettings makes it only then).
+    HKEY made;
+    const std::wstring below_root = parts.mid(1).join('\\').toStdWString();
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, below_root.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                        &made, nullptr) != ERROR_SUCCESS) {
+      return false;
+    }
+    RegCloseKey(made);
   }
   settings_ = std::make_unique<QSettings>(parts.join('\\'), QSettings::NativeFormat);
 #else
@@ -137,6 +150,24 @@ bool TRegistryKey::OpenKey(const std::string& path, bool create) {
 
 std::string TRegistryKey::ReadString(const std::string& name) const {
   if (!settings_ || damaged_) return {};
+#ifdef _WIN32
+  // Only a string value reads as itself: Qt would read REG_BINARY bytes as text.
+  const std::wstring key = RegistryPathOf(path_).section('\\', 1).toStdWString();
+  const std::wstring value_name = QString::fromStdString(name).toStdWString();
+  DWORD size = 0;
+  constexpr DWORD kStrings = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value_name.c_str(), kStrings, nullptr, nullptr,
+                   &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value_name.c_str(), kStrings, nullptr,
+                   text.data(), &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  text.resize(wcsnlen(text.c_str(), text.size()));
+  return QString::fromStdWString(text).toStdString();
+#endif
   const QVariant value = settings_->value(QString::fromStdString(name));
   if (value.typeId() != QMetaType::QString) return {};
   return value.toString().toStdString();

@@ -103,10 +103,15 @@ TEST(DiskFileTest, OpenFailuresCarryTheSystemsMessages) {
   EXPECT_EQ(OpenErrorCode(dir / "nofolder/absent.mat"), 3);  // Invalid filename
   EXPECT_EQ(OpenErrorCode(dir / "present.bin/inside.mat"), 3);
   EXPECT_EQ(OpenErrorCode(dir / "folder"), 5);  // File access denied
+#ifdef _WIN32
+  EXPECT_EQ(OpenErrorCode(""), 3);  // Windows' own answer for an empty name
+#else
   EXPECT_EQ(OpenErrorCode(""), 2);
+#endif
 }
 
 TEST(DiskFileTest, AnUnreadableFileIsAccessDenied) {
+  if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
   fixture::TempDir dir;
   const std::string path = dir.Write("secret.mat", Bytes{1, 2, 3});
   fixture::RemoveAllPermissions(path);

@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 using fixture::Bytes;
 using fixture::GobEntry;
 
+// A disk name as the lookup gives it, with the system's own separators.
+std::string OnDisk(std::string name) {
+  if (name.find('>') == std::string::npos) name = fs::path(name).make_preferred().string();
+  return name;
+}
+
 // Files on disk (below the current folder) and in the two containers, each holding its own name.
 class GameFileLookupTest : public testing::Test {
  protected:
@@ -81,7 +87,11 @@ TEST_F(GameFileLookupTest, FindsEachFileInTheFirstPlaceThatHasIt) {
       {"wall.mat", "Mat/wall.mat"},
       {"WALL.MAT", "Mat/wall.mat"},
       {"deep.mat", "3do/mat/deep.mat"},
+#ifdef _WIN32
+      {"order.mat", "Mat/order.mat"},  // mat/ and Mat/ are one folder there
+#else
       {"order.mat", "mat/order.mat"},
+#endif
       // Disk before the containers.
       {"both.mat", "Mat/both.mat"},
       // The JK container before MotS, both of its folders before any of MotS.
@@ -104,7 +114,7 @@ TEST_F(GameFileLookupTest, FindsEachFileInTheFirstPlaceThatHasIt) {
       // The name itself, whatever its extension.
       {"picture.bmp", "picture.bmp"},
   };
-  for (const auto& [name, expected] : cases) EXPECT_EQ(Locate(name), expected) << name;
+  for (const auto& [name, expected] : cases) EXPECT_EQ(Locate(name), OnDisk(expected)) << name;
   EXPECT_TRUE(log.empty());
 }
 
@@ -154,14 +164,14 @@ TEST_F(GameFileLookupTest, NamesWithoutARowAskNoContainer) {
 TEST_F(GameFileLookupTest, EmptyContainerPathsLeaveOnlyTheDisk) {
   JkResourcePath.clear();
   MotsResourcePath.clear();
-  EXPECT_EQ(Locate("wall.mat"), "Mat/wall.mat");
+  EXPECT_EQ(Locate("wall.mat"), OnDisk("Mat/wall.mat"));
   EXPECT_EQ(Locate("jk.mat"), "Can't find file anywhere: jk.mat");
   EXPECT_EQ(ContainerCache().Count(), 0u);
 }
 
 TEST_F(GameFileLookupTest, AWrongContainerPathIsSilentlySkipped) {
   JkResourcePath = dir / "Resource/missing.gob";
-  EXPECT_EQ(Locate("wall.mat"), "Mat/wall.mat");
+  EXPECT_EQ(Locate("wall.mat"), OnDisk("Mat/wall.mat"));
   EXPECT_EQ(Locate("shared.mat"), mots + R"(>mat\shared.mat)");
   EXPECT_EQ(Locate("jk.cog"), "Can't find file anywhere: jk.cog");
   JkResourcePath = dir / "picture.bmp";  // a file that is no container

@@ -279,6 +279,7 @@ TEST(Gob2FileErrorsTest, PassTheFileLayersErrorsThrough) {
     EXPECT_EQ(e.ErrorCode(), io_code::kFileNotFound);
   }
 
+  if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
   const std::string locked = dir.Write("locked.goo", fixture::Gob2({{"a", BytesOf("a")}}));
   fixture::RemoveAllPermissions(locked);
   fixture::Unprivileged unprivileged;

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"folder.gob", "(folder)", container_kind::kMissing}));
 
 TEST(ClassifyContainerTest, AGobThatCannotBeReadIsNoContainer) {
+  if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
   fixture::TempDir dir;
   const std::string path = dir.Write("locked.gob", kGob);
   fixture::RemoveAllPermissions(path);

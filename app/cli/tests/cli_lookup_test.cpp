@@ -112,15 +112,14 @@ TEST_F(CliLookupTest, TexturesNamedInsideAContainerOpenThere) {
   }
 }
 
-#ifndef _WIN32
 // A disk file whose own name holds ">" still opens as that file.
 TEST_F(CliLookupTest, ADiskFileNamedWithAnArrowOpensAsItself) {
+  if (!fixture::kAnyCharacterInNames) GTEST_SKIP() << fixture::kWhyNotAnyCharacterInNames;
   const std::string odd = dir.Write("a>b.mat", fixture::PatternMat(2, 2));
   const CliResult r = RunCliWith({"info", odd});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, odd + ": texture, 2 x 2 pixels\n");
 }
-#endif
 
 TEST_F(CliLookupTest, ExportWithAColormapColoursThePicture) {
   const std::string cmp = jk + R"(>misc\cmp\seven.cmp)";
@@ -184,7 +183,7 @@ TEST_F(CliLookupTest, AnUnreadableStoredColormapEndsTheCommand) {
     key.WriteString("COLORMAP", gone);
   }
   const std::string expected = gone + ": Cannot read the colormap of the settings (COLORMAP in " +
-                               store / "Ostrander/Velmora.conf" +
+                               TRegistryKey::StoreLocation(kSettingsKey) +
                                R"(): File not found: misc\cmp\gone.cmp)"
                                "\n";
   CliResult r = RunCliWith({"export", "inside.mat", dir / "x.bmp"});
@@ -204,13 +203,17 @@ TEST_F(CliLookupTest, AnUnreadableStoredColormapEndsTheCommand) {
 TEST_F(CliLookupTest, SettingsShowsTheStoreAndThePaths) {
   CliResult r = RunCliWith({"settings"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_THAT(r.out, HasSubstr("settings: " + store / "Ostrander/Velmora.conf (not present)\n"));
+  const std::string location = TRegistryKey::StoreLocation(kSettingsKey);
+#ifndef _WIN32
+  EXPECT_EQ(location, store / "Ostrander/Velmora.conf");
+#endif
+  EXPECT_THAT(r.out, HasSubstr("settings: " + location + " (not present)\n"));
   EXPECT_THAT(r.out, HasSubstr("JK container: \n"));
   EXPECT_THAT(r.out, HasSubstr("colormap: built-in palette\n"));
 
   StoreSettings(jk, mots);
   r = RunCliWith({"settings"});
-  EXPECT_THAT(r.out, HasSubstr("settings: " + store / "Ostrander/Velmora.conf\n"));
+  EXPECT_THAT(r.out, HasSubstr("settings: " + location + "\n"));
   EXPECT_THAT(r.out, HasSubstr("JK container: " + jk + "\n"));
   EXPECT_THAT(r.out, HasSubstr("MotS container: " + mots + "\n"));
   EXPECT_THAT(r.out, HasSubstr("colormap: built-in palette\n"));
@@ -225,10 +228,12 @@ TEST_F(CliLookupTest, SettingsShowsTheStoreAndThePaths) {
                                "\n"));
 }
 
-#ifndef _WIN32
 // The games' folders as they lie on a Linux disk: the container below the folder is found whatever
 // its letter case, and it wins over a stored container path.
 TEST_F(CliLookupTest, TheGameFoldersGiveTheContainersOnDisk) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows joins the game folder and Resource\\res2.gob as they stand";
+#endif
   const std::string res2 = dir.Write("games/jk/resource/RES2.gob", fixture::ReadFileBytes(jk));
   StoreSettings(mots, "");
   TRegistryKey key;
@@ -242,9 +247,9 @@ TEST_F(CliLookupTest, TheGameFoldersGiveTheContainersOnDisk) {
   EXPECT_EQ(r.out, res2 + R"(>mat\inside.mat)"
                           "\n");
 }
-#endif
 
 TEST_F(CliLookupTest, ADamagedSettingsFileIsMentionedAndThePathsAreEmpty) {
+  if (!fixture::kSettingsInFiles) GTEST_SKIP() << fixture::kWhyNoSettingsFiles;
   store.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x\n"));
   const CliResult r = RunCliWith({"find", "inside.mat"});
   EXPECT_EQ(r.status, 1);

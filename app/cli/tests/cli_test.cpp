@@ -36,13 +36,16 @@ TEST(CliInfoTest, JsonIsOneObjectPerLine) {
   const std::string wall = dir.Write("wall.mat", fixture::PatternMat(8, 4));
   const CliResult r = RunCliWith({"info", "--json", wall});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("{\"name\": \"" + wall +
+  std::string json_name;  // a Windows path's "\" escaped
+  for (const char c : wall) json_name += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  EXPECT_THAT(r.out, HasSubstr("{\"name\": \"" + json_name +
                                "\", \"kind\": \"texture\", \"width\": 8, \"height\": 4"));
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
 }
 
 TEST(CliInfoTest, JsonEscapesAwkwardNames) {
+  if (!fixture::kAnyCharacterInNames) GTEST_SKIP() << fixture::kWhyNotAnyCharacterInNames;
   fixture::TempDir dir;
   const std::string odd = dir.Write("qu\"o\\te\t\xff.mat", fixture::PatternMat(2, 2));
   const CliResult r = RunCliWith({"info", "--json", odd});

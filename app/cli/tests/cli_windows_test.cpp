@@ -158,16 +158,27 @@ TEST(WindowsPathsTest, ContainerNamesWithDriveLettersAndUncForms) {
   const std::vector<std::string> containers = {gob};
 #endif
   for (const std::string& container : containers) {
-    const std::string name = container + ">mat\\a.mat";
-    const CliResult r = RunCliWith({"info", name});
-    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-    EXPECT_EQ(r.out, name + ": texture, 4 x 2 pixels\n");
+    // The container is named back with the system's separators.
+    std::string shown = container;
+#ifdef _WIN32
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+#endif
+    const CliResult r = RunCliWith({"info", container + ">mat\\a.mat"});
+    EXPECT_EQ(r.status, 0) << container << ": " << r.err;
+    EXPECT_EQ(r.out, shown + ">mat\\a.mat: texture, 4 x 2 pixels\n");
     const CliResult found = RunCliWith({"find", "--jk", container, "a.mat"});
     EXPECT_EQ(found.status, 0) << container << ": " << found.err;
-    EXPECT_EQ(found.out, container + ">mat\\a.mat\n");
+    EXPECT_EQ(found.out, shown + ">mat\\a.mat\n");
   }
 }
 
+
+// A name that begins with "/" is a name on every system, never a Windows-style option.
+TEST(WindowsPathsTest, ANameBeginningWithASlashIsNoOption) {
+  const CliResult r = RunCliWith({"info", "/no/such/wall.mat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, testing::StartsWith("/no/such/wall.mat: "));
+}
 
 // The companion reads the window's settings from HKEY_CURRENT_USER\Software\Ostrander\Velmora.
 TEST(WindowsSettingsTest, TheCompanionReadsTheRegistryKey) {

@@ -7,7 +7,12 @@
 #include <map>
 #include <optional>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "platform/errors.h"
+#include "platform/native_path.h"
 #include "platform/qt/registry_key.h"
 #include "testing/fixtures.h"
 
@@ -113,17 +118,37 @@ TEST_F(ContainerSettingsTest, StoringWritesBothValuesForTheNextStart) {
   MotsResourcePath = "";
   StoreContainerSettings();
   ExpectLoaded({false, "/games/jk/Resource/res2.gob", ""});
+#ifdef _WIN32
+  EXPECT_EQ(TRegistryKey::StoreLocation(kSettingsKey),
+            "HKEY_CURRENT_USER\\" + TRegistryKey::StoreRootKey() + "\\Ostrander\\Velmora");
+#else
   EXPECT_TRUE(fs::is_regular_file(dir / "Ostrander/Velmora.conf"));
   EXPECT_EQ(TRegistryKey::StoreLocation(kSettingsKey), dir / "Ostrander/Velmora.conf");
+#endif
 }
 
 TEST_F(ContainerSettingsTest, AValueThatIsNotAStringReadsAsEmpty) {
+#ifdef _WIN32
+  // A number and bytes where the strings belong, as another program could leave them.
+  const std::wstring key =
+      NativePath(TRegistryKey::StoreRootKey() + "\\Ostrander\\Velmora").wstring();
+  const DWORD number = 5;
+  const BYTE bytes[] = {1, 2, 3};
+  ASSERT_EQ(
+      RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"JKGOB", REG_DWORD, &number, sizeof(number)),
+      ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"MOTSGOB", REG_BINARY, bytes, sizeof(bytes)),
+      ERROR_SUCCESS);
+#else
   dir.Write("Ostrander/Velmora.conf",
             std::string("[General]\nJKGOB=a, b\nMOTSGOB=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"));
+#endif
   ExpectLoaded({false, "", ""});
 }
 
 TEST_F(ContainerSettingsTest, ADamagedFileMeansEmptyPathsTheDialogAndOneNote) {
+  if (!fixture::kSettingsInFiles) GTEST_SKIP() << fixture::kWhyNoSettingsFiles;
   dir.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x.gob\n\xff\xfe[[["));
   ExpectLoaded({true, "", ""});
   EXPECT_THAT(ContainerSettingsProblem(), testing::HasSubstr("cannot be read"));
@@ -138,6 +163,7 @@ TEST_F(ContainerSettingsTest, ADamagedFileMeansEmptyPathsTheDialogAndOneNote) {
 // The settings store parses a file once a run; a second reading of the same damaged file must not
 // take it for a sound one.
 TEST_F(ContainerSettingsTest, ADamagedFileStaysDamagedWhenReadAgainInOneRun) {
+  if (!fixture::kSettingsInFiles) GTEST_SKIP() << fixture::kWhyNoSettingsFiles;
   dir.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x.gob\n"));
   for (int reading = 0; reading < 3; ++reading) {
     ExpectLoaded({true, "", ""});
@@ -153,6 +179,7 @@ TEST_F(ContainerSettingsTest, ADamagedFileStaysDamagedWhenReadAgainInOneRun) {
 }
 
 TEST_F(ContainerSettingsTest, AStoreThatCannotBeWrittenNamesTheValue) {
+  if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
   fs::create_directories(dir / "Ostrander");
   fs::permissions(dir / "Ostrander", fs::perms::owner_read | fs::perms::owner_exec |
                                          fs::perms::others_read | fs::perms::others_exec);

@@ -21,6 +21,7 @@
 #include "app/window/start_up.h"
 #include "app/window/tests/window_test.h"
 #include "imaging/palette.h"
+#include "platform/qt/registry_key.h"
 #include "sprite/thing_template.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
@@ -208,6 +209,10 @@ class MainWindowTest : public TWindowTest {
       }
       QVERIFY(form->Panel1.rect().contains(groups[i]->geometry()));
     }
+#ifdef _WIN32
+    QSKIP("the captions' fit: Windows under test draws the offscreen platform's DejaVu fonts, hinted "
+          "wider than on Linux, not its own Segoe UI");
+#endif
     for (QLabel* label : form->findChildren<QLabel*>()) {
       if (label->text().isEmpty() || label == &form->Label14 || label == &form->StatusBar1Text)
         continue;
@@ -216,7 +221,14 @@ class MainWindowTest : public TWindowTest {
       const QString shown = label->text().trimmed();
       const QRect needed = label->fontMetrics().boundingRect(label->rect(), flags, shown);
       QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
-               qPrintable("clipped: " + shown));
+               qPrintable(QString("clipped: %1 needs %2 x %3 in %4 x %5 (%6 %7 pt)")
+                              .arg(shown)
+                              .arg(needed.width())
+                              .arg(needed.height())
+                              .arg(label->width())
+                              .arg(label->height())
+                              .arg(label->font().family())
+                              .arg(label->font().pointSizeF())));
       QVERIFY2(label->parentWidget()->rect().contains(label->geometry()),
                qPrintable("outside: " + label->text()));
     }
@@ -503,7 +515,7 @@ class MainWindowTest : public TWindowTest {
     const std::string a = WriteMat("a.mat", 8, 8);
     const std::string b = WriteMat("b.mat", 8, 8);
     Open(a);
-    QVERIFY(!fs::exists(*store / "Ostrander/Velmora.conf"));
+    QVERIFY(!TRegistryKey().OpenKey(kSettingsKey, false));
     StoreContainerSettings();
     Open(b);
     QCOMPARE(LoadRecentFiles(), (std::vector<std::string>{b, a}));
@@ -567,6 +579,7 @@ class MainWindowTest : public TWindowTest {
 
   // The platform's message is shown; the old file, the template box and the status stay.
   void ASpriteThatCannotBeWrittenLeavesEverythingAsItWas() {
+    if (!fixture::kPosixPermissions) QSKIP(fixture::kWhyNoPosixPermissions);
     Open(WriteMat("mat/torch.mat", 64, 64));
     answers->ChooseFile(*dir / "first.spr");
     form->Button1.click();

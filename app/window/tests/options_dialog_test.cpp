@@ -138,7 +138,9 @@ class OptionsDialogTest : public QObject {
     QVERIFY(stored.exists);
     QCOMPARE(stored.jk, std::string());
     QCOMPARE(stored.mots, std::string());
-    QVERIFY(fs::is_regular_file(fs::path(store->Path()) / "Ostrander/Velmora.conf"));
+    if (fixture::kSettingsInFiles) {
+      QVERIFY(fs::is_regular_file(fs::path(store->Path()) / "Ostrander/Velmora.conf"));
+    }
 
     forms = {};
     TForms again = Start();  // no answer is queued: a dialog here would fail the test
@@ -280,6 +282,7 @@ class OptionsDialogTest : public QObject {
   // The store refuses the values: the error is shown, start-up goes on, and the paths hold what
   // the user confirmed for this run.
   void AStoreThatCannotBeWrittenIsShownAndStartUpGoesOn() {
+    if (!fixture::kPosixPermissions) QSKIP(fixture::kWhyNoPosixPermissions);
     const std::string gob = files->Write("Res2.gob", std::string("GOB "));
     fs::create_directories(fs::path(store->Path()) / "Ostrander");
     fs::permissions(fs::path(store->Path()) / "Ostrander",
@@ -307,6 +310,7 @@ class OptionsDialogTest : public QObject {
   }
 
   void DamagedSettingsAreToldOnceBeforeTheDialog() {
+    if (!fixture::kSettingsInFiles) QSKIP(fixture::kWhyNoSettingsFiles);
     fixture::TempDir& dir = *store;
     dir.Write("Ostrander/Velmora.conf", std::string("[General\nJKGOB=x.gob\n\xff\xfe[[["));
     answers->CloseMessageBox();
