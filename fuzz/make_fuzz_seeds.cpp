@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sprite/sprite_file.h"
 #include "testing/fixtures.h"
 
 namespace fs = std::filesystem;
@@ -235,6 +236,66 @@ std::vector<Bytes> PictureSeeds() {
   return seeds;
 }
 
+std::vector<Bytes> SpriteSeeds() {
+  TSpriteFields torch;
+  torch.width = "0.20";
+  torch.height = "0.20";
+  TSpriteFields exotic;
+  exotic.type = "+2";
+  exotic.width = ".5";
+  exotic.height = "1E3";
+  exotic.extralight = "-1.5e-2";
+  const std::string good = "torch.mat 0 0.2 0.2 4 0 0 0.0 0.0 0.0 0.0";
+  std::vector<Bytes> seeds = Texts({
+      SpriteFileText("C:\\JK\\torch.spr", "C:\\JK\\mat\\torch.mat", torch),
+      SpriteFileText("/levels/a.spr", "wall.mat", TSpriteFields()),
+      SpriteFileText("a.spr", "wall.mat", exotic),
+      "# by hand\n\n\t# indented\n\twall.mat\t2 5. 1e-400 4 -1 +3 0 +1 -0 1E3  \n# after\n",
+      "#\r\n" + good + "\r\n" + good + "\r\n",
+      good + " extra\n",
+      "torch.mat 0 abc 0.2 4 0 0 0.0 0.0 0.0 0.0\n",
+      "torch.mat 3 0.2 0.2 4 0 0 0.0 0.0 0.0 0.0\n",
+      "torch.mat 0 0.2 0.2 99999999999 0 0 0.0 0.0 0.0 0.0\n",
+      "mat\\torch.mat 0 0.2 0.2 4 0 0 0.0 0.0 0.0 0.0\n",
+      std::string(40, 'm') + " 0 0.2 0.2 4 0 0 0.0 0.0 0.0 0.0\n",
+      "torch.mat 0 0.2\n",
+      "",
+  });
+  seeds.push_back(fixture::BytesOf(good));
+  seeds.back()[5] = 0;
+  return seeds;
+}
+
+// A file tree as gob2_writer_fuzzer reads it: for each file a byte of its length, its name, a line
+// end, its bytes.
+Bytes Tree(const std::vector<std::pair<std::string, Bytes>>& files) {
+  Bytes tree;
+  for (const auto& [name, bytes] : files) {
+    tree.push_back(static_cast<std::uint8_t>(bytes.size()));
+    tree.insert(tree.end(), name.begin(), name.end());
+    tree.push_back('\n');
+    tree.insert(tree.end(), bytes.begin(), bytes.end());
+  }
+  return tree;
+}
+
+std::vector<Bytes> TreeSeeds() {
+  const Bytes mat = fixture::PatternMat(4, 4);
+  const Bytes text = fixture::BytesOf("text");
+  return {
+      Tree({{"episode.jk", text},
+            {"mat\\wall.mat", mat},
+            {"3do\\mat\\b.mat", fixture::ColourMat(3)},
+            {"cog\\empty.cog", {}},
+            {"misc\\spr\\torch.spr", text}}),
+      Tree({{"mat\\a.mat", text}, {"MAT\\A.MAT", text}}),
+      Tree({{"mat", text}, {"Mat\\a.mat", text}}),
+      Tree({{"a/b", text}, {"\\x", {}}, {"x\\", {}}, {"a\\..\\b", {}}, {"c:d", {}}}),
+      Tree({{"caf\xC3\xA9.mat", text}, {std::string(130, 'n'), text}, {"", text}}),
+      Tree({{std::string(127, 'f'), mat}}),
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,5 +313,7 @@ int main(int argc, char** argv) {
   WriteSeeds(root / "compound_name_fuzzer", CompoundNameSeeds());
   WriteSeeds(root / "picture_fuzzer", PictureSeeds());
   WriteSeeds(root / "settings_fuzzer", SettingsSeeds());
+  WriteSeeds(root / "sprite_reader_fuzzer", SpriteSeeds());
+  WriteSeeds(root / "gob2_writer_fuzzer", TreeSeeds());
   return 0;
 }

@@ -7,11 +7,7 @@
 #include <span>
 #include <string>
 
-enum class CreateFailure {
-  kInOutError,       // every failure raises EInOutError ("File access denied", "Disk full", ...)
-  kCannotCreateFile  // failing to create raises "Cannot create file <path>"; later failures
-                     // EInOutError
-};
+#include "platform/replacement_file.h"
 
 // Writes `bytes` as the new content of `path`. An existing file is replaced without asking, but
 // only when the new content is complete; on any failure the old file is untouched and the temporary
@@ -19,6 +15,6 @@ enum class CreateFailure {
 // denied. A device or pipe (/dev/null, a fifo) is written into directly, since renaming would
 // replace it. So is a file the user may write in a folder where no temporary file can be made (a
 // shared folder owned by another user): it is truncated, written and flushed, and a failure then
-// costs its old content.
+// costs its old content. TReplacementFile writes a large output piece by piece the same way.
 void ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes,
                          CreateFailure on_create_failure = CreateFailure::kInOutError);

@@ -31,7 +31,7 @@ install_packages() {
   local packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev ca-certificates
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 fonts-wine nasm zip unzip xvfb xauth
+    wine wine64 fonts-wine nasm zip unzip xvfb xauth x11-utils imagemagick
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
   )
   local missing=() p status

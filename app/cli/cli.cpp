@@ -36,6 +36,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddSettingsCommand(app, context);
   AddConvertCommand(app, context);
   AddImportCommand(app, context);
+  AddPackCommand(app, context);
 
   try {
     app.parse(argc, argv);

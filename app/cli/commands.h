@@ -40,3 +40,4 @@ void AddFindCommand(CLI::App& app, CliContext& context);
 void AddSettingsCommand(CLI::App& app, CliContext& context);
 void AddConvertCommand(CLI::App& app, CliContext& context);
 void AddImportCommand(CLI::App& app, CliContext& context);
+void AddPackCommand(CLI::App& app, CliContext& context);

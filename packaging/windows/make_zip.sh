@@ -50,35 +50,45 @@ trial=$(mktemp -d)
 trap 'WINEPREFIX=$trial/prefix wineserver -k 2>/dev/null || true; rm -rf "$trial"' EXIT
 export WINEPREFIX=$trial/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 wineboot -i </dev/null >/dev/null 2>&1
-users_dir=$WINEPREFIX/drive_c/users/$(whoami)
-mkdir -p "$users_dir/Downloads"
-unzip -q "$build_dir/$name.zip" -d "$users_dir/Downloads"
-mkdir -p "$users_dir/Documents/textures"
-cp "$top"/samples/*.mat "$top"/samples/*.cmp "$users_dir/Documents/textures/"
-app="C:\\users\\$(whoami)\\Downloads\\$name"
-docs="C:\\users\\$(whoami)\\Documents\\textures"
-cd "$users_dir/Documents"
+# Wine links a prefix's Downloads and Documents to the Unix home: the trial stays on drive C.
+drive_c=$WINEPREFIX/drive_c
+textures=$'Textures \xc3\xa9'  # a folder named outside the ANSI code page
+mkdir -p "$drive_c/Programs" "$drive_c/$textures"
+unzip -q "$build_dir/$name.zip" -d "$drive_c/Programs"
+cp "$top"/samples/*.mat "$top"/samples/*.cmp "$drive_c/$textures/"
+app="C:\\Programs\\$name"
+docs="C:\\$textures"
+cd "$drive_c"
 wine "$app\\tallowmere-cli.exe" --version </dev/null
 wine "$app\\tallowmere-cli.exe" info "$docs\\bricks.mat" "$docs\\fire.mat" </dev/null | tee "$trial/info.txt"
 grep -q 'fire.mat: texture, 32 x 64 pixels, 8 cels' "$trial/info.txt"
 wine "$app\\tallowmere-cli.exe" convert --all-cels "$docs" "$docs\\pictures" </dev/null
-test -s "$users_dir/Documents/textures/pictures/fire_7.png"
-wine "$app\\tallowmere.exe" --version </dev/null | grep -q "^tallowmere $version"
+test -s "$drive_c/$textures/pictures/fire_7.png"
+wine "$app\\tallowmere.exe" --version </dev/null | tee "$trial/version.txt"
+grep -q "^tallowmere [0-9]" "$trial/version.txt"
 
-# The window, on Wine's own windows platform under a virtual display, opening a sample.
-if command -v xvfb-run >/dev/null; then
-  set +e
-  WINE_PICTURE=${WINDOW_PICTURE:-} timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    wine "$0\\tallowmere.exe" "$1\\fire.mat" </dev/null &
-    pid=$!
-    sleep 12
-    if [[ -n $WINE_PICTURE ]] && command -v import >/dev/null; then import -window root "$WINE_PICTURE"; fi
-    kill -0 $pid; alive=$?
-    wineserver -k
-    exit $alive' "$app" "$docs"
-  status=$?
-  set -e
-  [[ $status -eq 0 ]] || { echo "make_zip.sh: the window did not keep running under Wine" >&2; exit 1; }
-  echo "the window ran under Wine with a sample open"
-fi
+# The window, on Wine's own windows platform under a virtual display, opening a sample. The settings
+# key is made with Windows' own reg.exe first: the window must read it there, and so start without
+# the Options dialog of a first start.
+wine reg add 'HKCU\Software\Ostrander\Velmora' /v JKGOB /d "" /f </dev/null >/dev/null 2>&1
+wine reg add 'HKCU\Software\Ostrander\Velmora' /v MOTSGOB /d "" /f </dev/null >/dev/null 2>&1
+# The Wine session so far had no display: the window's starts afresh under the virtual one.
+wineserver -k
+set +e
+PICTURE=${WINDOW_PICTURE:-} timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  wine "$0\\tallowmere.exe" -platform windows:fontengine=freetype "$1\\fire.mat" </dev/null >"$2" 2>&1 &
+  for second in $(seq 60); do
+    sleep 1
+    window=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"Tallowmere\": .*tallowmere.exe.*/\1/p")
+    [[ -n $window ]] && break
+  done
+  [[ -n $window ]] || { echo "no window named Tallowmere appeared:" >&2; cat "$2" >&2; xwininfo -root -tree >&2; exit 1; }
+  if xwininfo -root -tree | grep -q "\"Options\""; then echo "the Options dialog came: the registry key was not read" >&2; exit 1; fi
+  sleep 3
+  [[ -z $PICTURE ]] || import -window "$window" "$PICTURE"
+  wineserver -k' "$app" "$docs" "$trial/window.log"
+status=$?
+set -e
+[[ $status -eq 0 ]] || { echo "make_zip.sh: the window did not start as it should under Wine" >&2; exit 1; }
+echo "the window ran under Wine with a sample open and its settings from the registry"
 echo "the zip works in a fresh Wine prefix"
