@@ -19,8 +19,8 @@
 
 #include "testing/fixtures.h"
 #include "vfs/container_cache.h"
+#include "vfs/game_files.h"
 #include "vfs/gob2_directory.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -132,14 +132,13 @@ BENCHMARK(BM_HasFileOfEveryEntry)->Arg(1'000)->Arg(100'000);
 
 void BM_ContainerHasFile(benchmark::State& state) {
   const TestContainer& container = ContainerOf(static_cast<int>(state.range(0)));
-  CreateContainerCache();
-  GetPinnedContainer(container.path);
+  TGameFiles files;
+  files.GetPinnedContainer(container.path);
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ContainerHasFile(container.path, container.probes[next]));
+    benchmark::DoNotOptimize(files.ContainerHasFile(container.path, container.probes[next]));
     if (++next == container.probes.size()) next = 0;
   }
-  DestroyContainerCache();
 }
 BENCHMARK(BM_ContainerHasFile)->Arg(1'000)->Arg(100'000);
 
@@ -147,20 +146,19 @@ BENCHMARK(BM_ContainerHasFile)->Arg(1'000)->Arg(100'000);
 // size, and stays far below one directory read.
 void BM_OpenVirtualFileCached(benchmark::State& state) {
   const TestContainer& container = ContainerOf(static_cast<int>(state.range(0)));
-  CreateContainerCache();
+  TGameFiles files;
   std::vector<std::string> names;
   for (std::size_t i = 1; i < container.probes.size(); i += 2) {
     names.push_back(container.path + ">" + container.probes[i]);
   }
-  OpenVirtualFile(names[0])->Close();  // the one directory read
+  files.OpenVirtualFile(names[0])->Close();  // the one directory read
   std::size_t next = 0;
   for (auto _ : state) {
-    auto file = OpenVirtualFile(names[next]);
+    auto file = files.OpenVirtualFile(names[next]);
     benchmark::DoNotOptimize(file->Size());
     file->Close();
     if (++next == names.size()) next = 0;
   }
-  DestroyContainerCache();
 }
 BENCHMARK(BM_OpenVirtualFileCached)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 

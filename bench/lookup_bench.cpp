@@ -11,7 +11,7 @@
 
 #include "testing/fixtures.h"
 #include "vfs/container_cache.h"
-#include "vfs/game_file_lookup.h"
+#include "vfs/game_files.h"
 
 namespace {
 
@@ -30,6 +30,7 @@ std::string Name(const char* stem, int i) {
 struct World {
   fixture::TempDir dir;
   std::vector<std::string> names;  // what the lookups ask for, in order
+  TGameFiles files;
 
   World() {
     const fixture::Bytes texture = fixture::PatternMat(8, 8);
@@ -44,8 +45,8 @@ struct World {
       dir.Write(std::string("Resource/") + stem + (stem[0] == 'j' ? ".gob" : ".goo"),
                 fixture::Gob2(entries));
     }
-    JkResourcePath = dir / "Resource/jk.gob";
-    MotsResourcePath = dir / "Resource/mots.goo";
+    files.JkResourcePath = dir / "Resource/jk.gob";
+    files.MotsResourcePath = dir / "Resource/mots.goo";
     // A third each from disk, JK and MotS, spread over the whole of each.
     for (int k = 0; k < kLookups; ++k) {
       const int spread = (k * 7919) % kContainerEntries;
@@ -73,9 +74,9 @@ World& TheWorld() {
 void BM_LocateGameFile10000(benchmark::State& state) {
   World& world = TheWorld();
   // The containers are pinned by the first lookups; time the steady state, as in a session.
-  for (const std::string& name : world.names) LocateGameFile(name)->Close();
+  for (const std::string& name : world.names) world.files.LocateGameFile(name)->Close();
   for (auto _ : state) {
-    for (const std::string& name : world.names) LocateGameFile(name)->Close();
+    for (const std::string& name : world.names) world.files.LocateGameFile(name)->Close();
   }
   state.counters["per_call"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kLookups,

@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
   fixture::WriteFileBytes(cmp, import_corpus::Colormap());
 
   // The palette import maps to, as export would colour with the same colormap.
-  TPalette palette;
-  if (!ExportPalette(cmp, palette)) {
+  TGameFiles files;
+  const TPictureColours colours = ReadPictureColours(files, cmp);
+  const TPalette& palette = colours.palette;
+  if (!colours.readable) {
     std::cerr << "make_import_corpus: cannot read " << cmp << "\n";
     return 1;
   }

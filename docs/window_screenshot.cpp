@@ -79,7 +79,8 @@ int MainWindow(const char* texture, const char* shown_folder, const char* out, c
   TRegistryKey::SetStoreFolder(folder.Path());
   const ShownCopy copy(texture, shown_folder);
   TScriptedAnswers script;
-  TForm1 form;
+  TGameFiles files;
+  TForm1 form(files);
   form.show();
   if (colormap != nullptr) {
     script.ChooseFile(FullPath(colormap));  // View > Colormap..., with no game container set
@@ -102,7 +103,8 @@ int MainWindow(const char* texture, const char* shown_folder, const char* out, c
 }
 
 int Options(const char* out) {
-  TOptions options;
+  TGameFiles files;
+  TOptions options(files);
   options.EBJKGOB.setText("/games/jk/Resource/Res2.gob");
   options.show();
   return Save(options, out);

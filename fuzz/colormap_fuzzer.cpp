@@ -86,16 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                [&](TPalette& p) { return ApplyColormapLight(open(), p); }, in);
 
   // The same bytes as the one entry of a container, its last: nothing follows them there either.
-  ContainerCache().Clear();
+  TGameFiles files;
   constexpr char kEntry[] = "misc\\cmp\\fuzz.cmp";
-  ContainerCache().Add(
+  files.ContainerCache().Add(
       kContainer,
       std::make_unique<TGOB2Directory>(
           kContainer, std::make_shared<const fixture::Bytes>(fixture::Gob2Raw(
                           "GOB ", 1, {{16 + 136, static_cast<std::int32_t>(size), kEntry}}, in))));
   const std::string name = std::string(kContainer) + ">MISC\\CMP\\FUZZ.CMP";
-  CheckLoaders([&](TPalette& p) { return LoadColormapPalette(name, p); },
-               [&](TPalette& p) { return ApplyColormapLight(name, p); }, in);
+  CheckLoaders([&](TPalette& p) { return LoadColormapPalette(files, name, p); },
+               [&](TPalette& p) { return ApplyColormapLight(files, name, p); }, in);
 
   // A name that cannot be opened: the default palette, or a light table that changes nothing. For
   // one input in four each, by its size: every failure is an exception, which costs the
@@ -103,12 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string missing = std::string(kContainer) + ">misc\\cmp\\none.cmp";
   TPalette palette = StartPalette();
   if (size % 4 == 0) {
-    if (LoadColormapPalette(missing, palette) || palette != DefaultPalette)
+    if (LoadColormapPalette(files, missing, palette) || palette != DefaultPalette)
       Mismatch("a missing entry gave a palette");
   } else if (size % 4 == 1) {
-    if (ApplyColormapLight(missing, palette) || palette != StartPalette())
+    if (ApplyColormapLight(files, missing, palette) || palette != StartPalette())
       Mismatch("a missing entry changed the palette");
   }
-  ContainerCache().Clear();
   return 0;
 }

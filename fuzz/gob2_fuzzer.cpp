@@ -13,8 +13,8 @@
 #include "fuzz/gob2_oracle.h"
 #include "platform/errors.h"
 #include "vfs/container_cache.h"
+#include "vfs/game_files.h"
 #include "vfs/gob2_directory.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using fuzz::Expect;
   const std::span<const std::uint8_t> in(data, size);
   auto bytes = std::make_shared<const std::vector<std::uint8_t>>(in.begin(), in.end());
-  ContainerCache().Clear();
+  TGameFiles files;
 
   std::unique_ptr<TContainerFile> directory;
   try {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Expect(fuzz::HasGobMagic(in), "bytes without the magic were read as a container");
   // Held by the cache, so that compound names reach it too.
-  TContainerFile& container = ContainerCache().Add(kName, std::move(directory));
+  TContainerFile& container = files.ContainerCache().Add(kName, std::move(directory));
 
   const std::vector<fuzz::GobEntry> entries = fuzz::ExpectedEntries(in);
   fuzz::CheckDirectory(container, entries);
@@ -48,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!entries.empty() && entries.front().offset >= 0) {
     const fuzz::GobEntry& entry = entries.front();
     const std::string name = std::string(kName) + ">" + entry.name;
-    fuzz::OpenAndCheck([&] { return OpenVirtualFile(name); }, in, entry, name);
-    Expect(ContainerHasFile(kName, entry.name), "the cached container lacks its first entry");
+    fuzz::OpenAndCheck([&] { return files.OpenVirtualFile(name); }, in, entry, name);
+    Expect(files.ContainerHasFile(kName, entry.name), "the cached container lacks its first entry");
   }
-  ContainerCache().Clear();
   return 0;
 }

@@ -19,8 +19,8 @@
 #include "platform/errors.h"
 #include "testing/fixtures.h"
 #include "vfs/container_cache.h"
+#include "vfs/game_files.h"
 #include "vfs/open_container.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -46,9 +46,10 @@ std::uint8_t ExpectedKind(const Extension& extension, std::span<const std::uint8
   return extension.kind;
 }
 
-void CheckLooseColormap(const std::string& path, std::span<const std::uint8_t> in) {
+void CheckLooseColormap(TGameFiles& files, const std::string& path,
+                        std::span<const std::uint8_t> in) {
   TPalette palette{};
-  Expect(LoadColormapPalette(path, palette), "a loose file was refused as a colormap");
+  Expect(LoadColormapPalette(files, path, palette), "a loose file was refused as a colormap");
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const std::size_t at = kColormapPaletteOffset + i;
     Expect(palette[i] == (at < in.size() ? in[at] : 0), "palette byte of a loose colormap");
@@ -57,7 +58,7 @@ void CheckLooseColormap(const std::string& path, std::span<const std::uint8_t> i
 
 // Rewrites the container with one entry of other bytes (a size of its own, so the watch sees the
 // change whatever the clock) and checks that the directory is read again where it should be.
-void CheckChangeWatch(TContainerFile& container, const std::string& path,
+void CheckChangeWatch(TGameFiles& game_files, TContainerFile& container, const std::string& path,
                       std::span<const std::uint8_t> in) {
   const fixture::Bytes data(
       in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(in.size(), 40)));
@@ -84,8 +85,8 @@ void CheckChangeWatch(TContainerFile& container, const std::string& path,
   fuzz::OpenAndCheck([&] { return container.OpenFile("CHANGED\\X.MAT", false); }, next, entry,
                      path + ">CHANGED\\X.MAT");
   // The cached directory is read again too.
-  fuzz::OpenAndCheck([&] { return OpenVirtualFile(path + ">changed\\x.mat"); }, next, entry,
-                     path + ">changed\\x.mat");
+  fuzz::OpenAndCheck([&] { return game_files.OpenVirtualFile(path + ">changed\\x.mat"); }, next,
+                     entry, path + ">changed\\x.mat");
 }
 
 }  // namespace
@@ -97,14 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string folder_probe = fuzz::ScratchPath("probe");
   const std::string path = fuzz::ScratchPath(std::string("fuzz") + extension.text);
   fuzz::WriteScratchFile(path, in);
-  ContainerCache().Clear();
+  TGameFiles files;
 
   const std::uint8_t kind = ExpectedKind(extension, in);
   Expect(ClassifyContainer(path) == kind, "kind");
   Expect(IsContainerFile(path) == (kind != container_kind::kNone), "is a container");
   Expect(ClassifyContainer(folder_probe + ".missing" + extension.text) == container_kind::kMissing,
          "kind of a missing file");
-  CheckLooseColormap(path, in);
+  CheckLooseColormap(files, path, in);
 
   std::unique_ptr<TContainerFile> container;
   std::string refusal;
@@ -119,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(refusal == path + (kind == container_kind::kGoo ? " is not a GOB 2.0 file"
                                                            : " is not a container"),
            "refusal message");
-    Expect(fixture::ErrorMessage([&] { OpenVirtualFile(path + ">x"); }) == refusal,
+    Expect(fixture::ErrorMessage([&] { files.OpenVirtualFile(path + ">x"); }) == refusal,
            "a compound name was refused otherwise");
-    Expect(ContainerCache().Count() == 0, "a refused container was cached");
+    Expect(files.ContainerCache().Count() == 0, "a refused container was cached");
     return 0;
   }
   if (!container) fuzz::Mismatch("a readable container was refused: " + refusal);
@@ -132,11 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!entries.empty()) {
     // Through the front door: a compound name and the cache.
     const std::string name = path + ">" + entries.front().name;
-    fuzz::OpenAndCheck([&] { return OpenVirtualFile(name); }, in, entries.front(), name);
-    Expect(ContainerHasFile(path, entries.front().name),
+    fuzz::OpenAndCheck([&] { return files.OpenVirtualFile(name); }, in, entries.front(), name);
+    Expect(files.ContainerHasFile(path, entries.front().name),
            "the cached container lacks its first entry");
   }
-  CheckChangeWatch(*container, path, in);
-  ContainerCache().Clear();
+  CheckChangeWatch(files, *container, path, in);
   return 0;
 }

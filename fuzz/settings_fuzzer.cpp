@@ -32,9 +32,7 @@
 #include "app/settings/recent_files.h"
 #include "fuzz/scratch_file.h"
 #include "platform/qt/registry_key.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
-#include "vfs/game_file_lookup.h"
 
 namespace {
 
@@ -250,8 +248,8 @@ KeyState MakeRawKey(const char* path, const std::string& file, std::time_t stamp
 // colormap and the recent textures (one a line) by the window.
 KeyState WriteSettingsKey(Parts& parts) {
   KeyState key{true, false, {}};
-  JkResourcePath = key.values["JKGOB"] = AsDialogText(parts.Next());
-  MotsResourcePath = key.values["MOTSGOB"] = AsDialogText(parts.Next());
+  const std::string jk = key.values["JKGOB"] = AsDialogText(parts.Next());
+  const std::string mots = key.values["MOTSGOB"] = AsDialogText(parts.Next());
   const std::string colormap = key.values["COLORMAP"] = AsDialogText(parts.Next());
   std::vector<std::string> recent;
   const std::string lines = AsDialogText(parts.Next());
@@ -262,7 +260,7 @@ KeyState WriteSettingsKey(Parts& parts) {
   }
   for (std::size_t i = 0; i < kMaxRecentFiles; ++i)
     key.values["RECENT" + std::to_string(i + 1)] = i < recent.size() ? recent[i] : "";
-  StoreContainerSettings();
+  StoreContainerSettings(jk, mots);
   StoreColormapSetting(colormap);
   StoreRecentFiles(recent);
   return key;
@@ -292,10 +290,9 @@ struct Loaded {
 
 // What a fresh start of a program reads.
 Loaded Load() {
-  fixture::ResetGlobalState();
-  LoadContainerSettings();
-  return {SettingsKeyMissing,         JkResourcePath,        MotsResourcePath,
-          ContainerSettingsProblem(), LoadColormapSetting(), LoadRecentFiles()};
+  const TContainerSettings paths = LoadContainerSettings();
+  return {paths.key_missing,     paths.jk,         paths.mots, paths.problem,
+          LoadColormapSetting(), LoadRecentFiles()};
 }
 
 // The recent textures a key holds: its values RECENT1 to RECENT8 that are not empty, in order.
@@ -340,7 +337,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::remove_all(folder, ignored);
   fs::create_directories(folder + "/Ostrander");
   TRegistryKey::SetStoreFolder(folder);
-  fixture::ResetGlobalState();
   const std::string settings_file = folder + "/Ostrander/Velmora.conf";
   const std::string folders_file = folder + "/Ostrander/Quillon.conf";
 
@@ -376,9 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // dialog; a damaged settings file is kept beside the fresh one.
     const fixture::Bytes old_bytes =
         settings.present ? fixture::ReadFileBytes(settings_file) : fixture::Bytes();
-    JkResourcePath = first.jk;
-    MotsResourcePath = first.mots;
-    StoreContainerSettings();
+    StoreContainerSettings(first.jk, first.mots);
     const Loaded second = Load();
     Expect(!second.missing, "the settings key is missing after it was stored");
     Expect(second.jk == first.jk && second.mots == first.mots, "stored paths read back otherwise");

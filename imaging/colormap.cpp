@@ -4,30 +4,52 @@
 #include <cstdint>
 
 #include "platform/errors.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
 // Opens the colormap by name; a failure is the loader's failure like any other.
-std::unique_ptr<TFile> OpenQuietly(const std::string& name) {
+std::unique_ptr<TFile> OpenQuietly(TGameFiles& files, const std::string& name) {
   try {
-    return OpenVirtualFile(name);
+    return files.OpenVirtualFile(name);
   } catch (const Exception&) {
     return nullptr;
   }
 }
 
+using LightTable = std::array<std::uint8_t, 256>;
+
+void ReadPalette(TFile& file, TPalette& palette) {
+  file.SeekTo(kColormapPaletteOffset);
+  file.ReadBlock(palette.data(), static_cast<std::int32_t>(palette.size()));
+}
+
+LightTable ReadLightTable(TFile& file) {
+  LightTable table;
+  // Where the file ends early, the rest of the table leaves its entries where they are.
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i);
+  file.SeekTo(kColormapLightTableOffset);
+  file.ReadBlock(table.data(), static_cast<std::int32_t>(table.size()));
+  return table;
+}
+
+void Light(const LightTable& table, TPalette& palette) {
+  TPalette remapped;
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) remapped[3 * i + c] = palette[3 * table[i] + c];
+  }
+  palette = remapped;
+}
+
 }  // namespace
 
-bool LoadColormapPalette(const std::string& name, TPalette& palette) {
-  return LoadColormapPalette(OpenQuietly(name), palette);
+bool LoadColormapPalette(TGameFiles& files, const std::string& name, TPalette& palette) {
+  return LoadColormapPalette(OpenQuietly(files, name), palette);
 }
 
 bool LoadColormapPalette(std::unique_ptr<TFile> file, TPalette& palette) {
   try {
     if (file) {
-      file->SeekTo(kColormapPaletteOffset);
-      file->ReadBlock(palette.data(), static_cast<std::int32_t>(palette.size()));
+      ReadPalette(*file, palette);
       file->Close();
       return true;
     }
@@ -37,26 +59,37 @@ bool LoadColormapPalette(std::unique_ptr<TFile> file, TPalette& palette) {
   return false;
 }
 
-bool ApplyColormapLight(const std::string& name, TPalette& palette) {
-  return ApplyColormapLight(OpenQuietly(name), palette);
+bool ApplyColormapLight(TGameFiles& files, const std::string& name, TPalette& palette) {
+  return ApplyColormapLight(OpenQuietly(files, name), palette);
 }
 
 bool ApplyColormapLight(std::unique_ptr<TFile> file, TPalette& palette) {
-  std::array<std::uint8_t, 256> table;
-  // Where the file ends early, the rest of the table leaves its entries where they are.
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i);
+  LightTable table;
   try {
     if (!file) return false;
-    file->SeekTo(kColormapLightTableOffset);
-    file->ReadBlock(table.data(), static_cast<std::int32_t>(table.size()));
+    table = ReadLightTable(*file);
     file->Close();
   } catch (const Exception&) {
     return false;
   }
-  TPalette remapped;
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) remapped[3 * i + c] = palette[3 * table[i] + c];
+  Light(table, palette);
+  return true;
+}
+
+bool ReadColormap(TFile& file, TPalette& palette) {
+  palette = DefaultPalette;
+  try {
+    ReadPalette(file, palette);
+  } catch (const Exception&) {
+    palette = DefaultPalette;
+    return false;
   }
-  palette = remapped;
+  try {
+    const LightTable table = ReadLightTable(file);
+    file.Close();
+    Light(table, palette);
+  } catch (const Exception&) {
+    // The palette stands unlit, as when the light table's second opening failed.
+  }
   return true;
 }

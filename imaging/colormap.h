@@ -10,6 +10,7 @@
 
 #include "imaging/palette.h"
 #include "vfs/file.h"
+#include "vfs/game_files.h"
 
 inline constexpr int kColormapPaletteOffset = 64;
 inline constexpr int kColormapLightTableOffset = 16960;
@@ -17,7 +18,7 @@ inline constexpr int kColormapLightTableOffset = 16960;
 // Reads the colormap's palette into `palette`. On failure `palette` becomes an exact copy of
 // DefaultPalette and the result is false. A short read is no failure: only the delivered bytes
 // are replaced.
-bool LoadColormapPalette(const std::string& name, TPalette& palette);
+bool LoadColormapPalette(TGameFiles& files, const std::string& name, TPalette& palette);
 // The same from a file already open (from memory, say), which the loader takes over and closes; a
 // null file is one that could not be opened.
 bool LoadColormapPalette(std::unique_ptr<TFile> file, TPalette& palette);
@@ -25,6 +26,12 @@ bool LoadColormapPalette(std::unique_ptr<TFile> file, TPalette& palette);
 // Recolours `palette` through the colormap's light table: entry i takes the colour that entry
 // table[i] had before the call. On failure the palette is unchanged and the result is false.
 // Table entries that a short file does not deliver map to themselves.
-bool ApplyColormapLight(const std::string& name, TPalette& palette);
+bool ApplyColormapLight(TGameFiles& files, const std::string& name, TPalette& palette);
 // The same from a file already open, which the loader takes over and closes.
 bool ApplyColormapLight(std::unique_ptr<TFile> file, TPalette& palette);
+
+// Both from one open file, which the reader closes: `palette` becomes the colormap's palette (over
+// DefaultPalette where the file is short) recoloured through its light table, exactly as the two
+// loaders above in turn leave it. False, with DefaultPalette, when the palette cannot be read; a
+// light table that cannot be read leaves the palette unlit.
+bool ReadColormap(TFile& file, TPalette& palette);

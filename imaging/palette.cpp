@@ -57,5 +57,3 @@ constexpr TPalette MakeDefaultPalette() {
 }  // namespace
 
 constinit const TPalette DefaultPalette = MakeDefaultPalette();
-
-constinit TPalette WorkingPalette = MakeDefaultPalette();

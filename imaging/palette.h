@@ -8,7 +8,3 @@ using TPalette = std::array<std::uint8_t, 768>;
 
 // The built-in palette that every shown and exported picture is coloured with.
 extern const TPalette DefaultPalette;
-
-// A palette for the whole program. It starts as a copy of DefaultPalette; the colormap loaders
-// write into it. Pictures are never coloured with it.
-extern TPalette WorkingPalette;

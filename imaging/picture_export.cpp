@@ -1,24 +1,14 @@
 #include "imaging/picture_export.h"
 
-#include <iterator>
-
-#include "imaging/bmp24_writer.h"
-#include "imaging/jpeg_writer.h"
-#include "imaging/png_writer.h"
-#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
 
 namespace {
 
 std::optional<TPictureKind> KindOfExtension(const std::string& extension) {
-  static constexpr TPictureKind kKinds[] = {TPictureKind::kBmp, TPictureKind::kJpeg,
-                                            TPictureKind::kJpeg, TPictureKind::kPng};
-  static_assert(std::size(kKinds) == std::size(kPictureExtensions));
-  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
-    if (SameIgnoringAsciiCase(extension, kPictureExtensions[i])) return kKinds[i];
-  }
-  return std::nullopt;
+  const TPictureFormat* format = PictureFormatOf(extension);
+  if (format == nullptr) return std::nullopt;
+  return format->kind;
 }
 
 TPictureKind KindOfPath(const std::string& path) {
@@ -43,26 +33,12 @@ std::optional<TPictureKind> PictureKindOf(const std::string& path) {
 
 void SavePicture(const TBitmap8& bitmap, const std::string& path, TPictureKind kind,
                  std::optional<std::uint8_t> transparent_index) {
-  switch (kind) {
-    case TPictureKind::kBmp:
-      return bitmap.SaveToFile(path);
-    case TPictureKind::kJpeg:
-      return SaveJpegFile(bitmap, path);
-    case TPictureKind::kPng:
-      return SavePngFile(bitmap, path, transparent_index);
-  }
+  PictureFormatOf(kind).write_indexed(bitmap, path, transparent_index);
 }
 
 void SavePicture(const TRgbaImage& image, const std::string& path, TPictureKind kind,
                  bool with_alpha) {
-  switch (kind) {
-    case TPictureKind::kBmp:
-      return SaveBmp24File(image, path);
-    case TPictureKind::kJpeg:
-      return SaveJpegFile(image, path);
-    case TPictureKind::kPng:
-      return SavePngFile(image, path, with_alpha);
-  }
+  PictureFormatOf(kind).write_true_colour(image, path, with_alpha);
 }
 
 void SavePicture(const TTexturePicture& picture, const std::string& path, TPictureKind kind) {

@@ -5,14 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "imaging/picture_format.h"
 #include "imaging/texture_picture.h"
 #include "platform/bitmap8.h"
 #include "platform/rgba_image.h"
-
-enum class TPictureKind { kBmp, kJpeg, kPng };
-
-// The extensions SavePicture knows, lower case.
-inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg", ".png"};
 
 // True for an extension (its dot included) that SavePicture writes, whatever its letter case.
 bool IsPictureExtension(const std::string& extension);

@@ -3,17 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "imaging/bmp_reader.h"
-#include "imaging/png_reader.h"
-#include "platform/ascii_case.h"
+#include "imaging/picture_format.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
-  const std::unique_ptr<TFile> file = OpenVirtualFile(name);
+std::vector<std::uint8_t> ReadWholeFile(TGameFiles& files, const std::string& name) {
+  const std::unique_ptr<TFile> file = files.OpenVirtualFile(name);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(file->Size(), 0)));
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -38,11 +35,9 @@ void CheckPictureSize(std::int64_t width, std::int64_t height) {
   }
 }
 
-TPictureFile ReadPictureFile(const std::string& name) {
-  const std::string extension = ExtractCompoundExt(name);
-  const bool png = SameIgnoringAsciiCase(extension, ".png");
-  if (!png && !SameIgnoringAsciiCase(extension, ".bmp"))
-    throw Exception("Not a PNG or BMP picture");
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(name);
-  return png ? ReadPng(bytes) : ReadBmp(bytes);
+TPictureFile ReadPictureFile(TGameFiles& files, const std::string& name) {
+  const TPictureFormat* format = PictureFormatOf(ExtractCompoundExt(name));
+  if (format == nullptr || format->read == nullptr) throw Exception("Not a PNG or BMP picture");
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(files, name);
+  return format->read(bytes);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rgba_image.h"
+#include "vfs/game_files.h"
 
 // Textures store their sides in 16 bits for every reader that shows them.
 inline constexpr int kMaxPictureSide = 65535;
@@ -34,7 +35,7 @@ struct TPictureFile {
 // Reads a picture from a disk path or a compound name, as its extension (.png or .bmp, in any
 // letter case) says. Raises "Not a PNG or BMP picture" for another extension, the readers' errors
 // ("Not a PNG file", "BMP file is cut short", ...) and the file layer's.
-TPictureFile ReadPictureFile(const std::string& name);
+TPictureFile ReadPictureFile(TGameFiles& files, const std::string& name);
 
 // Raises Exception unless the picture has at least one pixel and no side above kMaxPictureSide.
 void CheckPictureSize(std::int64_t width, std::int64_t height);

@@ -4,19 +4,17 @@
 #include "platform/errors.h"
 #include "platform/native_file.h"
 #include "vfs/compound_name.h"
-#include "vfs/game_file_lookup.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
 // Every road from a name starts here. A name with ">" names a file inside a container, unless a
 // disk file has that very name (allowed on Linux); everything else is found by the game file
 // lookup.
-std::unique_ptr<TFile> OpenTextureFile(const std::string& name) {
+std::unique_ptr<TFile> OpenTextureFile(TGameFiles& files, const std::string& name) {
   if (name.find(kCompoundSeparator) != std::string::npos && !native_file::FileExists(name)) {
-    return OpenVirtualFile(name);
+    return files.OpenVirtualFile(name);
   }
-  return LocateGameFile(name);
+  return files.LocateGameFile(name);
 }
 
 TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette) {
@@ -32,13 +30,13 @@ TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette
   return picture;
 }
 
-}  // namespace
-
-TOpenedTexture OpenTexture(const std::string& name) {
-  auto file = OpenTextureFile(name);
-  std::string full_name = file->FullName();
-  return {std::move(full_name), std::make_unique<TMAT>(std::move(file))};
+TOpenedMaterial ReadMaterial(TFile& file) {
+  std::string full_name = file.FullName();
+  auto material = std::make_unique<TMaterial>(file);
+  return {std::move(full_name), std::move(material)};
 }
+
+}  // namespace
 
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette) {
   // TMAT reads every texture as 8-bit, which turns a 16-bit one into noise.
@@ -50,18 +48,17 @@ TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& 
   return Decode(std::move(full_name), mat, palette);
 }
 
-TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette) {
-  return ReadTexturePicture(OpenTextureFile(name), palette);
+TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
+                                   const TPalette& palette) {
+  return ReadTexturePicture(OpenTextureFile(files, name), palette);
 }
 
-TOpenedMaterial OpenMaterial(const std::string& name) {
-  return ReadMaterial(OpenTextureFile(name));
+TOpenedMaterial OpenMaterial(TGameFiles& files, const std::string& name) {
+  return ReadMaterial(OpenTextureFile(files, name));
 }
 
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file) {
-  std::string full_name = file->FullName();
-  auto material = std::make_unique<TMaterial>(*file);
-  return {std::move(full_name), std::move(material)};
+  return ReadMaterial(*file);
 }
 
 TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
@@ -81,24 +78,44 @@ TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
   return picture;
 }
 
-TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette,
-                                   TCelChoice choice) {
-  return CelPicture(OpenMaterial(name), choice, palette);
+TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name) {
+  std::unique_ptr<TFile> file = OpenTextureFile(files, name);
+  const std::int32_t start = file->Position();
+  TOpenedMaterial material = ReadMaterial(*file);
+  file->SeekTo(start);
+  return {std::move(material), std::move(file)};
 }
 
-bool ExportPalette(const std::string& colormap, TPalette& palette) {
-  palette = DefaultPalette;
-  if (colormap.empty()) return true;
-  if (!LoadColormapPalette(colormap, palette)) return false;
-  ApplyColormapLight(colormap, palette);
-  return true;
+TOpenedTexture FirstPictureOf(TWholeTexture& texture) {
+  return {texture.material.full_name, std::make_unique<TMAT>(std::move(texture.file))};
 }
 
-std::string ColormapProblem(const std::string& colormap) {
+TTexturePicture FirstPicture(TWholeTexture& texture, const TPalette& palette) {
+  // As ReadTexturePicture decides.
+  if (TMaterial::HoldsTrueColour(*texture.file)) return CelPicture(texture.material, {}, palette);
+  TMAT mat(std::move(texture.file));
+  return Decode(texture.material.full_name, mat, palette);
+}
+
+TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
+                                   const TPalette& palette, TCelChoice choice) {
+  return CelPicture(OpenMaterial(files, name), choice, palette);
+}
+
+TPictureColours ReadPictureColours(TGameFiles& files, const std::string& colormap) {
+  TPictureColours colours;
+  if (colormap.empty()) return colours;
+  std::unique_ptr<TFile> file;
   try {
-    OpenVirtualFile(colormap)->Close();
+    file = files.OpenVirtualFile(colormap);
   } catch (const Exception& e) {
-    return e.what();
+    colours.readable = false;
+    colours.problem = e.what();
+    return colours;
   }
-  return "Cannot read the colormap";
+  if (!ReadColormap(*file, colours.palette)) {
+    colours.readable = false;
+    colours.problem = "Cannot read the colormap";
+  }
+  return colours;
 }

@@ -14,17 +14,18 @@
 #include "platform/bitmap8.h"
 #include "platform/rgba_image.h"
 #include "vfs/file.h"
+#include "vfs/game_files.h"
 
 struct TOpenedTexture {
   std::string full_name;  // the name of the file that was opened
   std::unique_ptr<TMAT> mat;
 };
 
-// Opens the file and reads its MAT headers. A compound name (container>inner\path) opens that
-// file inside that container; any other name is found through the game file lookup. Raises the
-// lookup's "Can't find file anywhere: " + name, the container's errors ("File not found: " +
-// inner path, ...), the file layer's error or "Not a MAT file".
-TOpenedTexture OpenTexture(const std::string& name);
+// Every function below that takes a name opens it through `files` the same way: a compound name
+// (container>inner\path) opens that file inside that container; any other name is found through
+// the game file lookup. They raise the lookup's "Can't find file anywhere: " + name, the
+// container's errors ("File not found: " + inner path, ...), the file layer's error or "Not a MAT
+// file".
 
 struct TTexturePicture {
   std::string full_name;  // the name of the file that was opened
@@ -38,10 +39,11 @@ struct TTexturePicture {
 };
 
 // The texture's first picture, coloured with `palette`: from a file already open, or from a name
-// found as OpenTexture finds it. An 8-bit texture gives exactly what TMAT reads; a 16-bit one its
-// first cel at full size, in true colour. Raises what OpenTexture and the readers raise.
+// found by name. An 8-bit texture gives exactly what TMAT reads; a 16-bit one its first cel at
+// full size, in true colour. Raises what opening the name and the readers raise.
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette);
-TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette);
+TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
+                                   const TPalette& palette);
 
 // A texture read whole: every cel and mip level.
 struct TOpenedMaterial {
@@ -49,10 +51,24 @@ struct TOpenedMaterial {
   std::unique_ptr<TMaterial> material;
 };
 
-// Found as OpenTexture finds it, or from a file already open. Raises the lookup's error, the file
-// layer's error or "Not a MAT file".
-TOpenedMaterial OpenMaterial(const std::string& name);
+// Found by name, or from a file already open. Raises the lookup's error, the file layer's error or
+// "Not a MAT file".
+TOpenedMaterial OpenMaterial(TGameFiles& files, const std::string& name);
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file);
+
+// A texture read whole, its file kept open for the first picture: one opening of the file serves
+// both, and TMAT reads it exactly as it would have read it alone.
+struct TWholeTexture {
+  TOpenedMaterial material;
+  std::unique_ptr<TFile> file;  // back at the texture's first byte
+};
+// Found by name; raises what OpenMaterial raises.
+TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name);
+// TMAT over the kept file, which it takes. Raises what TMAT raises ("MAT file is cut short: ...").
+TOpenedTexture FirstPictureOf(TWholeTexture& texture);
+// The first picture coloured with `palette`, as ReadTexturePicture gives it for the same file;
+// takes the kept file.
+TTexturePicture FirstPicture(TWholeTexture& texture, const TPalette& palette);
 
 // Which picture of a texture: a cel and one of its mip levels, both counted from 0.
 struct TCelChoice {
@@ -64,15 +80,18 @@ struct TCelChoice {
 // cel or level is out of range or cannot be read.
 TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
                            const TPalette& palette);
-TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette,
-                                   TCelChoice choice);
+TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
+                                   const TPalette& palette, TCelChoice choice);
 
-// The palette a picture gets, in the window and in every command: DefaultPalette for an empty
-// colormap name, or the colormap's (a path or a compound name) palette through the full-light row
-// of its light table, as the colormap chooser would leave the working palette. False, with
-// DefaultPalette in `palette`, when the colormap cannot be read.
-bool ExportPalette(const std::string& colormap, TPalette& palette);
-
-// Why a colormap that ExportPalette could not read is unreadable: the error of opening it
-// ("File not found: misc\cmp\x.cmp", "File access denied", ...), or "Cannot read the colormap".
-std::string ColormapProblem(const std::string& colormap);
+// The palette a picture gets, in the window and in every command, read with one opening of the
+// colormap's file.
+struct TPictureColours {
+  // DefaultPalette for an empty colormap name, or the colormap's (a path or a compound name)
+  // palette through the full-light row of its light table. DefaultPalette when it is unreadable.
+  TPalette palette = DefaultPalette;
+  bool readable = true;
+  // Why an unreadable colormap is unreadable: the error of opening it ("File not found:
+  // misc\cmp\x.cmp", "File access denied", ...), or "Cannot read the colormap".
+  std::string problem;
+};
+TPictureColours ReadPictureColours(TGameFiles& files, const std::string& colormap);

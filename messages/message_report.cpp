@@ -34,21 +34,32 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
   return kIdOk;
 }
 
-void AddMessage(const std::string& line) {
-  if (LogHandler()) LogHandler()(line);
+std::string TMessage::Line() const {
+  switch (kind) {
+    case TMessageKind::kInfo:
+      return "Info: " + text;
+    case TMessageKind::kWarning:
+      return "Warning: " + text;
+    default:
+      return "Error: " + text;
+  }
+}
+
+void AddMessage(const TMessage& message) {
+  if (LogHandler()) LogHandler()(message);
 }
 
 void ReportMessage(TMessageKind kind, const std::string& text) {
   switch (kind) {
     case TMessageKind::kInfo:
-      if (LogInfoMessages) AddMessage("Info: " + text);
+      if (LogInfoMessages) AddMessage({kind, text});
       break;
     case TMessageKind::kWarning:
-      if (LogWarningMessages) AddMessage("Warning: " + text);
+      if (LogWarningMessages) AddMessage({kind, text});
       break;
     case TMessageKind::kError:
       ShowMessageBox(text, "Error", kMessageBoxOk);
-      AddMessage("Error: " + text);
+      AddMessage({kind, text});
       break;
     default:
       break;

@@ -28,13 +28,22 @@ inline constexpr int kIdOk = 1;
 // Shows a modal message box and returns the identifier of the button that closed it.
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
 
-// Adds a line to the message log. The log has no window and keeps nothing; a log handler, when one
-// is installed, sees each line.
-void AddMessage(const std::string& line);
+// One message of the log: its kind and its text.
+struct TMessage {
+  TMessageKind kind;
+  std::string text;
+
+  // The message as a line of the log: "Info: ", "Warning: " or "Error: ", then the text.
+  std::string Line() const;
+};
+
+// Adds a message to the message log. The log has no window and keeps nothing; a log handler, when
+// one is installed, sees each message.
+void AddMessage(const TMessage& message);
 
 using MessageBoxHandler =
     std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
-using MessageLogHandler = std::function<void(const std::string& line)>;
+using MessageLogHandler = std::function<void(const TMessage& message)>;
 
 // Installs the message box (an empty handler restores the default: the text on standard error).
 void SetMessageBoxHandler(MessageBoxHandler handler);

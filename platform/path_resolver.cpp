@@ -54,9 +54,14 @@ std::size_t RootLength(const std::string& path) {
 
 }  // namespace
 
+class TPathResolver::ListingCache {};
+
+TPathResolver::TPathResolver() = default;
+TPathResolver::~TPathResolver() = default;
+
 // The Windows file system ignores letter case itself; what is left is to give the name as the disk
 // has it, as on other systems: each part after the root in the letter case of its directory entry.
-std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
+std::optional<std::string> TPathResolver::FindFileIgnoringCase(const std::string& path) {
   const std::string native = NativeSeparators(path);
   if (!native_file::FileExists(native)) return std::nullopt;
   std::size_t at = RootLength(native);
@@ -81,8 +86,6 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
   return found;
 }
 
-void ForgetFolderListings() {}
-
 #else
 
 namespace {
@@ -95,7 +98,9 @@ struct Listing {
   std::unordered_map<std::string, std::vector<std::string> > names;
 };
 
-class ListingCache {
+}  // namespace
+
+class TPathResolver::ListingCache {
  public:
   // The entries of `folder` whose names match `name` ignoring case.
   std::vector<std::string> Matches(const std::string& folder, const std::string& name) {
@@ -110,8 +115,6 @@ class ListingCache {
     if (found == it->second.names.end()) return {};
     return found->second;
   }
-
-  void Clear() { listings_.clear(); }
 
  private:
   static constexpr std::size_t kMaxFolders = 256;
@@ -142,10 +145,7 @@ class ListingCache {
   std::unordered_map<std::string, Listing> listings_;
 };
 
-ListingCache& Listings() {
-  static ListingCache cache;
-  return cache;
-}
+namespace {
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -154,8 +154,9 @@ bool Exists(const std::string& path) {
 
 // Resolves parts[index...] below `resolved` (which ends in "/" or is empty), trying the part as it
 // stands first, then every entry that matches it ignoring case.
-std::optional<std::string> Resolve(const std::vector<std::string>& parts, std::size_t index,
-                                   const std::string& resolved) {
+template <typename Listings>
+std::optional<std::string> Resolve(Listings& listings, const std::vector<std::string>& parts,
+                                   std::size_t index, const std::string& resolved) {
   if (index == parts.size()) {
     if (native_file::FileExists(resolved)) return resolved;
     return std::nullopt;
@@ -164,19 +165,22 @@ std::optional<std::string> Resolve(const std::vector<std::string>& parts, std::s
   const bool last = index + 1 == parts.size();
   const auto below = [&](const std::string& name) { return resolved + name + (last ? "" : "/"); };
   if (part == "." || part == ".." || Exists(below(part))) {
-    if (auto found = Resolve(parts, index + 1, below(part))) return found;
+    if (auto found = Resolve(listings, parts, index + 1, below(part))) return found;
     if (part == "." || part == "..") return std::nullopt;
   }
-  for (const std::string& name : Listings().Matches(resolved.empty() ? "." : resolved, part)) {
+  for (const std::string& name : listings.Matches(resolved.empty() ? "." : resolved, part)) {
     if (name == part) continue;
-    if (auto found = Resolve(parts, index + 1, below(name))) return found;
+    if (auto found = Resolve(listings, parts, index + 1, below(name))) return found;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
+TPathResolver::TPathResolver() : listings_(std::make_unique<ListingCache>()) {}
+TPathResolver::~TPathResolver() = default;
+
+std::optional<std::string> TPathResolver::FindFileIgnoringCase(const std::string& path) {
   const std::string native = NativeSeparators(path);
   if (native_file::FileExists(native)) return native;
   if (native.empty() || native.back() == '/') return std::nullopt;
@@ -187,11 +191,12 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
     if (end > start) parts.push_back(native.substr(start, end - start));
     start = end + 1;
   }
-  return Resolve(parts, 0, native.front() == '/' ? "/" : "");
-}
-
-void ForgetFolderListings() {
-  Listings().Clear();
+  return Resolve(*listings_, parts, 0, native.front() == '/' ? "/" : "");
 }
 
 #endif
+
+std::optional<std::string> FindFileIgnoringCase(const std::string& path) {
+  TPathResolver resolver;
+  return resolver.FindFileIgnoringCase(path);
+}

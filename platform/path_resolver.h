@@ -2,14 +2,28 @@
 // "mat\torch.mat" finds MAT/Torch.MAT on a case-sensitive file system.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
-// The native path of an existing file (not a folder) that `path` names when letter case is
-// ignored in every part of it; "\" and "/" both separate folders. An exact match is taken first.
-// Folder listings are kept between calls and read again only when the folder changes, so a call
-// costs a few file-system calls, not a scan of a folder.
-std::optional<std::string> FindFileIgnoringCase(const std::string& path);
+// Keeps the folder listings read for case-insensitive lookups, so that a lookup costs a few
+// file-system calls, not a scan of a folder. A listing is read again only when its folder changes.
+// One thread at a time.
+class TPathResolver {
+ public:
+  TPathResolver();
+  ~TPathResolver();
+  TPathResolver(const TPathResolver&) = delete;
+  TPathResolver& operator=(const TPathResolver&) = delete;
 
-// Drops the folder listings kept between calls, so that the next call reads its folders afresh.
-void ForgetFolderListings();
+  // The native path of an existing file (not a folder) that `path` names when letter case is
+  // ignored in every part of it; "\" and "/" both separate folders. An exact match is taken first.
+  std::optional<std::string> FindFileIgnoringCase(const std::string& path);
+
+ private:
+  class ListingCache;
+  std::unique_ptr<ListingCache> listings_;
+};
+
+// The same lookup with listings of its own, read for this call alone.
+std::optional<std::string> FindFileIgnoringCase(const std::string& path);

@@ -5,8 +5,8 @@
 #include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
+#include "vfs/disk_file.h"
 #include "vfs/sub_file.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -42,7 +42,15 @@ TContainerFile::TContainerFile(const std::string& name, TSharedBytes bytes)
 
 std::unique_ptr<TFile> TContainerFile::OpenContainerBytes() const {
   if (bytes_) return std::make_unique<TMemoryFile>(FullName(), bytes_);
-  return OpenVirtualFile(FullName());
+  if (handle_) return std::make_unique<TDiskFile>(FullName(), handle_);
+  return std::make_unique<TDiskFile>(FullName());
+}
+
+std::unique_ptr<TFile> TContainerFile::ReopenContainerBytes() {
+  if (bytes_) return OpenContainerBytes();
+  handle_.reset();  // a failed open leaves no stale handle behind
+  handle_ = std::make_shared<const TSharedDiskHandle>(FullName());
+  return OpenContainerBytes();
 }
 
 bool TContainerFile::Changed() const {

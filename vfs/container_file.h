@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vfs/disk_file.h"
 #include "vfs/file.h"
 #include "vfs/file_change_control.h"
 #include "vfs/file_info.h"
@@ -103,9 +104,12 @@ class TContainerFile {
   // names), over `bytes`.
   TContainerFile(const std::string& name, TSharedBytes bytes);
 
-  // The container's bytes opened anew, standing at their start: the file at the path through
-  // OpenVirtualFile, or a memory file over the bytes held.
+  // The container's bytes, standing at their start: the file at the path, read through the one
+  // handle that the last directory read opened (so that opening an entry costs no system call and
+  // any thread may read its entries at once), or a memory file over the bytes held.
   std::unique_ptr<TFile> OpenContainerBytes() const;
+  // The same through a handle opened anew, which later entries then share: for a directory read.
+  std::unique_ptr<TFile> ReopenContainerBytes();
 
   // Makes room for `count` more entries.
   void ReserveFiles(std::size_t count);
@@ -134,5 +138,6 @@ class TContainerFile {
   std::vector<std::string> folder_listing_;
   TFileChangeControl change_watch_;  // not armed for a container in memory
   TSharedBytes bytes_;               // the container's bytes when held in memory, else null
+  std::shared_ptr<const TSharedDiskHandle> handle_;  // a container on disk, once read
   std::string current_dir_;
 };

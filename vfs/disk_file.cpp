@@ -18,8 +18,11 @@ TDiskFile::TDiskFile(const std::string& path) : path_(path) {
   open_ = true;
 }
 
+TDiskFile::TDiskFile(const std::string& path, std::shared_ptr<const TSharedDiskHandle> shared)
+    : path_(path), handle_(shared->Handle()), shared_(std::move(shared)), open_(true) {}
+
 TDiskFile::~TDiskFile() {
-  if (!open_) return;
+  if (!open_ || shared_) return;
   try {
     native_file::Close(handle_);
   } catch (const EInOutError&) {
@@ -96,5 +99,9 @@ void TDiskFile::Close() {
   RequireOpen();
   open_ = false;
   buffer_.reset();
+  if (shared_) {
+    shared_.reset();
+    return;
+  }
   native_file::Close(handle_);
 }

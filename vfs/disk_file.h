@@ -7,11 +7,14 @@
 
 #include "platform/native_file.h"
 #include "vfs/file.h"
+#include "vfs/shared_disk_handle.h"
 
 class TDiskFile final : public TFile {
  public:
   // Opens an existing file for reading; raises EInOutError ("File not found", ...) when it cannot.
   explicit TDiskFile(const std::string& path);
+  // The file `path` read through a handle already open, shared with others; Close lets go of it.
+  TDiskFile(const std::string& path, std::shared_ptr<const TSharedDiskHandle> shared);
   ~TDiskFile() override;
 
   std::string FullName() const override { return path_; }
@@ -30,6 +33,7 @@ class TDiskFile final : public TFile {
 
   std::string path_;
   native_file::Handle handle_{};
+  std::shared_ptr<const TSharedDiskHandle> shared_;  // null when the handle is this file's own
   bool open_ = false;
   std::int64_t position_ = 0;
 

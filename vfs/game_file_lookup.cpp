@@ -1,6 +1,4 @@
-#include "vfs/game_file_lookup.h"
-
-#include <array>
+// The game file lookup of TGameFiles: where each kind of game file is looked for.
 #include <initializer_list>
 #include <string_view>
 
@@ -8,14 +6,9 @@
 #include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/native_file.h"
-#include "platform/path_resolver.h"
 #include "vfs/compound_name.h"
-#include "vfs/container_cache.h"
 #include "vfs/disk_file.h"
-#include "vfs/virtual_file.h"
-
-std::string JkResourcePath;
-std::string MotsResourcePath;
+#include "vfs/game_files.h"
 
 namespace {
 
@@ -69,24 +62,25 @@ std::unique_ptr<TFile> OpenDiskFile(const std::string& path) {
   return std::make_unique<TDiskFile>(path);
 }
 
-std::unique_ptr<TFile> TryStep(const Step& step, const std::string& name) {
+std::unique_ptr<TFile> TryStep(TGameFiles& files, const Step& step, const std::string& name) {
   const std::string inner = step.prefix + name;
   if (step.place == Place::kDisk) {
-    if (const auto found = FindFileIgnoringCase(inner)) return OpenDiskFile(*found);
+    if (const auto found = files.FindFileIgnoringCase(inner)) return OpenDiskFile(*found);
     return nullptr;
   }
-  const std::string& container = step.place == Place::kJk ? JkResourcePath : MotsResourcePath;
-  if (!ContainerHasFile(container, inner)) return nullptr;
-  return OpenVirtualFile(container + kCompoundSeparator + inner);
+  const std::string& container =
+      step.place == Place::kJk ? files.JkResourcePath : files.MotsResourcePath;
+  if (!files.ContainerHasFile(container, inner)) return nullptr;
+  return files.OpenVirtualFile(container + kCompoundSeparator + inner);
 }
 
 }  // namespace
 
-std::unique_ptr<TFile> LocateGameFile(const std::string& name) {
+std::unique_ptr<TFile> TGameFiles::LocateGameFile(const std::string& name) {
   if (native_file::FileExists(name)) return OpenDiskFile(name);
   if (const Row* row = RowFor(name)) {
     for (const Step& step : row->steps) {
-      if (auto file = TryStep(step, name)) return file;
+      if (auto file = TryStep(*this, step, name)) return file;
     }
   }
   const std::string message = "Can't find file anywhere: " + name;

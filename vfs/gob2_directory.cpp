@@ -30,7 +30,7 @@ TGOB2Directory::TGOB2Directory(const std::string& name, TSharedBytes bytes)
 
 void TGOB2Directory::Refresh() {
   ClearFiles();
-  std::unique_ptr<TFile> file = OpenContainerBytes();  // closed silently if anything fails
+  std::unique_ptr<TFile> file = ReopenContainerBytes();  // closed silently if anything fails
 
   // A short file leaves zeros, never the bytes of an earlier read, in the header.
   header_.fill(0);

@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
-#include "vfs/virtual_file.h"
+#include "vfs/disk_file.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
 
 TSubFile::TSubFile(const std::string& container_path, const std::string& inner_name,
                    std::int32_t offset, std::int32_t size)
-    : TSubFile(OpenVirtualFile(container_path), container_path, inner_name, offset, size) {}
+    : TSubFile(std::make_unique<TDiskFile>(container_path), container_path, inner_name, offset,
+               size) {}
 
 TSubFile::TSubFile(std::unique_ptr<TFile> container_file, const std::string& container_name,
                    const std::string& inner_name, std::int32_t offset, std::int32_t size)

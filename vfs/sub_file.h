@@ -1,8 +1,9 @@
 // TSubFile: a file stored inside a resource container, read as a window over the container file.
 //
-// Each TSubFile reads the container through a file of its own (the container file opened anew, or
-// a memory file over a container held in memory), so any number of entries of one container can
-// be open at once, each with its own position, and a TSubFile outlives the directory that made it.
+// Each TSubFile reads the container through a file of its own (over the container's shared read
+// handle, the container file opened anew, or a memory file over a container held in memory), so
+// any number of entries of one container can be open at once, each with its own position, and a
+// TSubFile outlives the directory that made it.
 // Reads are not limited to the entry: a read past the entry's end returns the container's bytes
 // that follow it. Callers keep their reads within Size themselves.
 #pragma once
@@ -15,7 +16,7 @@
 
 class TSubFile final : public TFile {
  public:
-  // Opens the container file through OpenVirtualFile and stands at the entry's first byte.
+  // Opens the container file on disk anew and stands at the entry's first byte.
   // An error opening the container file leaves the constructor unchanged.
   TSubFile(const std::string& container_path, const std::string& inner_name, std::int32_t offset,
            std::int32_t size);

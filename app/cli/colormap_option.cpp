@@ -22,13 +22,15 @@ std::shared_ptr<ColormapOption> AddColormapOption(CLI::App& command, const std::
 bool CommandPalette(const ColormapOption& option, CliContext& context, TPalette& palette) {
   const TColormapChoice choice = ChooseColormap(
       option.option->count() > 0 ? std::optional<std::string>(option.colormap) : std::nullopt);
-  if (ExportPalette(choice.colormap, palette)) return true;
+  const TPictureColours colours = ReadPictureColours(context.files, choice.colormap);
+  palette = colours.palette;
+  if (colours.readable) return true;
   if (!choice.stored) {
     context.Fail(choice.colormap, "Cannot read the colormap");
   } else {
     context.Fail(choice.colormap, "Cannot read the colormap of the settings (COLORMAP in " +
                                       TRegistryKey::StoreLocation(kSettingsKey) +
-                                      "): " + ColormapProblem(choice.colormap));
+                                      "): " + colours.problem);
   }
   return false;
 }

@@ -6,14 +6,21 @@
 #include <iosfwd>
 #include <string>
 
+#include "vfs/game_files.h"
+
 namespace CLI {
 class App;
 }
 
 struct CliContext {
+  CliContext(std::ostream& out, std::ostream& err) : out(out), err(err) {}
+
   std::ostream& out;
   std::ostream& err;
   int status = 0;
+  // The game's files of this run: the container paths that the command's options and the
+  // settings give, the container cache, the folder listings.
+  TGameFiles files;
 
   // Reports a failure of one file and marks the run as failed.
   void Fail(const std::string& name, const std::string& message);

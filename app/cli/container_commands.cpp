@@ -19,7 +19,6 @@
 #include "platform/errors.h"
 #include "platform/file_output.h"
 #include "vfs/open_container.h"
-#include "vfs/virtual_file.h"
 #include "vfs/wild_card_mask.h"
 
 namespace {
@@ -136,7 +135,7 @@ void AddCatCommand(CLI::App& app, CliContext& context) {
   command->add_option("NAME", *name, R"(File name, or container>inner\path)")->required();
   command->callback([&context, name] {
     try {
-      auto file = OpenVirtualFile(*name);
+      auto file = context.files.OpenVirtualFile(*name);
       CopyWhole(*file, context.out);
       file->Close();
       context.out.flush();

@@ -3,9 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
-#include "app/settings/container_settings.h"
-#include "vfs/game_file_lookup.h"
-
 std::shared_ptr<ContainerPathOptions> AddContainerPathOptions(CLI::App& command) {
   auto options = std::make_shared<ContainerPathOptions>();
   options->jk_option = command.add_option(
@@ -15,15 +12,16 @@ std::shared_ptr<ContainerPathOptions> AddContainerPathOptions(CLI::App& command)
   return options;
 }
 
-void LoadContainerSettingsAtStart() {
-  JkResourcePath.clear();
-  MotsResourcePath.clear();
-  LoadContainerSettings();
+TContainerSettings LoadContainerSettingsAtStart(CliContext& context) {
+  TContainerSettings settings = LoadContainerSettings();
+  context.files.JkResourcePath = settings.jk;
+  context.files.MotsResourcePath = settings.mots;
+  return settings;
 }
 
 void UseContainerPaths(const ContainerPathOptions& options, CliContext& context) {
-  LoadContainerSettingsAtStart();
-  if (!ContainerSettingsProblem().empty()) context.err << ContainerSettingsProblem() << '\n';
-  if (options.jk_option->count() > 0) JkResourcePath = options.jk;
-  if (options.mots_option->count() > 0) MotsResourcePath = options.mots;
+  const TContainerSettings settings = LoadContainerSettingsAtStart(context);
+  if (!settings.problem.empty()) context.err << settings.problem << '\n';
+  if (options.jk_option->count() > 0) context.files.JkResourcePath = options.jk;
+  if (options.mots_option->count() > 0) context.files.MotsResourcePath = options.mots;
 }

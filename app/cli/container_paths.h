@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/cli/commands.h"
+#include "app/settings/container_settings.h"
 
 namespace CLI {
 class App;
@@ -21,9 +22,10 @@ struct ContainerPathOptions {
 
 std::shared_ptr<ContainerPathOptions> AddContainerPathOptions(CLI::App& command);
 
-// Reads the settings as the program does at start-up, from empty paths.
-void LoadContainerSettingsAtStart();
+// Reads the settings as the program does at start-up, and puts their paths into the context's
+// game files.
+TContainerSettings LoadContainerSettingsAtStart(CliContext& context);
 
-// Sets JkResourcePath and MotsResourcePath: from the settings store, then the options given.
-// A settings file that cannot be read is mentioned once on standard error.
+// Sets the context's JkResourcePath and MotsResourcePath: from the settings store, then the
+// options given. A settings file that cannot be read is mentioned once on standard error.
 void UseContainerPaths(const ContainerPathOptions& options, CliContext& context);

@@ -27,8 +27,7 @@
 #include "platform/errors.h"
 #include "vfs/compound_name.h"
 #include "vfs/disk_file.h"
-#include "vfs/open_container.h"
-#include "vfs/sub_file.h"
+#include "vfs/game_files.h"
 #include "vfs/wild_card_mask.h"
 
 namespace {
@@ -49,8 +48,6 @@ struct ConvertOptions {
 struct Job {
   std::string name;       // as reported: the path below the source folder, or the entry's name
   std::string disk_path;  // a loose file; empty for an entry
-  std::int32_t offset = 0;
-  std::int32_t size = 0;
   fs::path target;
   std::string error;                    // why it was not converted; empty when it was
   std::vector<std::string> cel_errors;  // with every cel: the cels that could not be converted
@@ -86,8 +83,6 @@ std::vector<Job> TexturesInContainer(TContainerFile& container, const TWildCardM
     if (!IsChosenTexture(ExtractCompoundName(name), mask)) continue;
     Job job;
     job.name = name;
-    job.offset = container.FileInfo(i).Offset();
-    job.size = container.FileInfo(i).Size();
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -134,9 +129,12 @@ void MakeFolders(std::vector<Job>& jobs) {
   }
 }
 
-std::unique_ptr<TFile> OpenJobFile(const Job& job, const std::string& container) {
+// An entry opens through the game files' cache, which every worker shares: the container's
+// directory was read once, and its entries read through one handle.
+std::unique_ptr<TFile> OpenJobFile(const Job& job, TGameFiles& files,
+                                   const std::string& container) {
   if (container.empty()) return std::make_unique<TDiskFile>(job.disk_path);
-  return std::make_unique<TSubFile>(container, job.name, job.offset, job.size);
+  return files.OpenVirtualFile(container + kCompoundSeparator + job.name);
 }
 
 // STEM_K.EXT beside STEM.EXT.
@@ -182,9 +180,10 @@ void ConvertCels(Job& job, const TOpenedMaterial& texture, const TPalette& palet
 }
 
 // The picture's kind follows the target's extension, which is the chosen format's.
-void Convert(Job& job, const std::string& container, const TPalette& palette, bool all_cels) {
-  if (all_cels) return ConvertCels(job, ReadMaterial(OpenJobFile(job, container)), palette);
-  SavePicture(ReadTexturePicture(OpenJobFile(job, container), palette), Utf8(job.target));
+void Convert(Job& job, TGameFiles& files, const std::string& container, const TPalette& palette,
+             bool all_cels) {
+  if (all_cels) return ConvertCels(job, ReadMaterial(OpenJobFile(job, files, container)), palette);
+  SavePicture(ReadTexturePicture(OpenJobFile(job, files, container), palette), Utf8(job.target));
 }
 
 std::string Duration(double seconds) {
@@ -208,8 +207,9 @@ void DrawProgress(std::ostream& err, std::size_t done, std::size_t total, Clock:
 }
 
 // Converts every job without an error yet, on `workers` threads; records each failure in its job.
-void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalette& palette,
-             bool all_cels, unsigned workers, std::ostream& err, bool progress) {
+void RunJobs(std::vector<Job>& jobs, TGameFiles& files, const std::string& container,
+             const TPalette& palette, bool all_cels, unsigned workers, std::ostream& err,
+             bool progress) {
   std::vector<Job*> todo;
   for (Job& job : jobs) {
     if (job.error.empty()) todo.push_back(&job);
@@ -221,7 +221,7 @@ void RunJobs(std::vector<Job>& jobs, const std::string& container, const TPalett
   const auto work = [&] {
     for (std::size_t i; (i = next++) < todo.size();) {
       try {
-        Convert(*todo[i], container, palette, all_cels);
+        Convert(*todo[i], files, container, palette, all_cels);
         todo[i]->warnings = TWarningCollector::Take();
       } catch (const std::exception& e) {  // the file layer's, the encoders' and memory's errors
         todo[i]->error = ErrorText(e);
@@ -264,9 +264,9 @@ void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
     if (fs::is_directory(source, error)) {
       jobs = TexturesInFolder(source, mask);
     } else {
-      const auto container = OpenContainer(options.source);
-      container_path = container->FullName();
-      jobs = TexturesInContainer(*container, mask);
+      TContainerFile& container = context.files.GetPinnedContainer(options.source);
+      container_path = container.FullName();
+      jobs = TexturesInContainer(container, mask);
     }
   } catch (const std::exception& e) {
     return context.Fail(options.source, e.what());
@@ -279,7 +279,7 @@ void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
       options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   {
     const TWarningCollector warnings;
-    RunJobs(jobs, container_path, palette, options.all_cels, workers, context.err,
+    RunJobs(jobs, context.files, container_path, palette, options.all_cels, workers, context.err,
             StderrIsTerminal(context.err));
   }
 

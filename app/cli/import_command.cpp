@@ -62,7 +62,7 @@ void RunImport(const ImportArguments& arguments, const ColormapOption& colormap,
   for (std::size_t i = 0; i + 1 < arguments.files.size(); ++i) {
     const std::string& name = arguments.files[i];
     try {
-      TPictureFile picture = ReadPictureFile(name);
+      TPictureFile picture = ReadPictureFile(context.files, name);
       CheckMipLevels(picture.image.width, picture.image.height, options.mips);
       cels.push_back({name, std::move(picture)});
     } catch (const Exception& e) {

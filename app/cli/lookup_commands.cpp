@@ -11,7 +11,6 @@
 #include "app/settings/container_settings.h"
 #include "platform/errors.h"
 #include "platform/qt/registry_key.h"
-#include "vfs/game_file_lookup.h"
 
 void AddFindCommand(CLI::App& app, CliContext& context) {
   auto* command = app.add_subcommand(
@@ -23,7 +22,7 @@ void AddFindCommand(CLI::App& app, CliContext& context) {
   command->callback([&context, name, paths] {
     UseContainerPaths(*paths, context);
     try {
-      auto file = LocateGameFile(*name);
+      auto file = context.files.LocateGameFile(*name);
       context.out << file->FullName() << '\n';
       file->Close();
     } catch (const Exception& e) {
@@ -38,7 +37,7 @@ void AddSettingsCommand(CLI::App& app, CliContext& context) {
   auto* command = app.add_subcommand(
       "settings", "Show where the settings live, the container paths and the colormap");
   command->callback([&context] {
-    LoadContainerSettingsAtStart();
+    const TContainerSettings settings = LoadContainerSettingsAtStart(context);
     const auto describe = [&](const char* what, const char* key) {
       const std::string where = TRegistryKey::StoreLocation(key);
       TRegistryKey probe;
@@ -47,10 +46,10 @@ void AddSettingsCommand(CLI::App& app, CliContext& context) {
     };
     describe("settings", kSettingsKey);
     describe("game folders", kGameFoldersKey);
-    context.out << "JK container: " << JkResourcePath << '\n';
-    context.out << "MotS container: " << MotsResourcePath << '\n';
+    context.out << "JK container: " << context.files.JkResourcePath << '\n';
+    context.out << "MotS container: " << context.files.MotsResourcePath << '\n';
     const std::string colormap = LoadColormapSetting();
     context.out << "colormap: " << (colormap.empty() ? "built-in palette" : colormap) << '\n';
-    if (!ContainerSettingsProblem().empty()) context.err << ContainerSettingsProblem() << '\n';
+    if (!settings.problem.empty()) context.err << settings.problem << '\n';
   });
 }

@@ -4,7 +4,6 @@
 
 #include "app/cli/cli.h"
 #include "platform/console.h"
-#include "vfs/container_cache.h"
 
 int main(int argc, char** argv) {
   // cat writes a file's bytes to standard output: no translation of line ends on the way.
@@ -12,10 +11,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  CreateContainerCache();
   const int status =
       RunCli(static_cast<int>(pointers.size()), pointers.data(), std::cout, std::cerr);
   std::cout.flush();
-  DestroyContainerCache();
   return status;
 }

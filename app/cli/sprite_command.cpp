@@ -36,7 +36,7 @@ void MakeSprite(const SpriteOptions& options, CliContext& context) {
   TImageInfo size;
   try {
     // Open and decode as the window does: a texture it could not show gets no sprite.
-    const TTexturePicture picture = OpenTexturePicture(options.name, DefaultPalette);
+    const TTexturePicture picture = OpenTexturePicture(context.files, options.name, DefaultPalette);
     texture_name = picture.full_name;
     size = picture.size;
   } catch (const Exception& e) {

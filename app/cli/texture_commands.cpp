@@ -76,8 +76,9 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
     UseContainerPaths(*paths, context);
     for (const std::string& name : *names) {
       try {
-        const auto [full_name, mat] = OpenTexture(name);
-        const TOpenedMaterial whole = OpenMaterial(name);
+        TWholeTexture texture = OpenWholeTexture(context.files, name);
+        const TOpenedMaterial& whole = texture.material;
+        const auto [full_name, mat] = FirstPictureOf(texture);
         const char* kind = mat->IsColourMat() ? "colour" : "texture";
         const TImageInfo& size = mat->Info();
         if (*json) {
@@ -127,8 +128,8 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
     TTexturePicture picture;
     try {
       const bool chosen = cel->count() > 0 || mip->count() > 0;
-      picture =
-          chosen ? OpenTexturePicture(*name, palette, *choice) : OpenTexturePicture(*name, palette);
+      picture = chosen ? OpenTexturePicture(context.files, *name, palette, *choice)
+                       : OpenTexturePicture(context.files, *name, palette);
     } catch (const Exception& e) {
       return context.Fail(*name, e.what());
     }

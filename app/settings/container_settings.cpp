@@ -3,20 +3,12 @@
 #include "platform/errors.h"
 #include "platform/path_resolver.h"
 #include "platform/qt/registry_key.h"
-#include "vfs/game_file_lookup.h"
-
-bool SettingsKeyMissing = false;
 
 namespace {
 
-std::string& Problem() {
-  static std::string problem;
-  return problem;
-}
-
-void NoteDamaged(const char* key) {
-  Problem() = "The settings in " + TRegistryKey::StoreLocation(key) +
-              " cannot be read; Tallowmere starts without container paths.";
+std::string DamagedNote(const char* key) {
+  return "The settings in " + TRegistryKey::StoreLocation(key) +
+         " cannot be read; Tallowmere starts without container paths.";
 }
 
 // The container `file` in the Resource folder below a game folder. On Windows the two are joined as
@@ -38,39 +30,36 @@ std::string ContainerBelow(const std::string& game_folder, const char* file) {
 
 }  // namespace
 
-const std::string& ContainerSettingsProblem() {
-  return Problem();
-}
-
-void LoadContainerSettings() {
-  Problem().clear();
+TContainerSettings LoadContainerSettings() {
+  TContainerSettings settings;
   TRegistryKey key;
-  SettingsKeyMissing = !key.OpenKey(kSettingsKey, false);
-  if (!SettingsKeyMissing && key.Damaged()) {
-    NoteDamaged(kSettingsKey);
-    SettingsKeyMissing = true;
+  settings.key_missing = !key.OpenKey(kSettingsKey, false);
+  if (!settings.key_missing && key.Damaged()) {
+    settings.problem = DamagedNote(kSettingsKey);
+    settings.key_missing = true;
   }
-  if (!SettingsKeyMissing) {
-    JkResourcePath = key.ReadString("JKGOB");
-    MotsResourcePath = key.ReadString("MOTSGOB");
+  if (!settings.key_missing) {
+    settings.jk = key.ReadString("JKGOB");
+    settings.mots = key.ReadString("MOTSGOB");
   }
   key.CloseKey();
 
   if (key.OpenKey(kGameFoldersKey, false)) {
     if (key.Damaged()) {
-      NoteDamaged(kGameFoldersKey);
+      settings.problem = DamagedNote(kGameFoldersKey);
     } else {
-      JkResourcePath = ContainerBelow(key.ReadString("JKDIR"), "res2.gob");
-      MotsResourcePath = ContainerBelow(key.ReadString("MOTSDIR"), "jkmres.goo");
+      settings.jk = ContainerBelow(key.ReadString("JKDIR"), "res2.gob");
+      settings.mots = ContainerBelow(key.ReadString("MOTSDIR"), "jkmres.goo");
     }
   }
   key.CloseKey();
+  return settings;
 }
 
-void StoreContainerSettings() {
+void StoreContainerSettings(const std::string& jk, const std::string& mots) {
   TRegistryKey key;
   if (!key.OpenKey(kSettingsKey, true)) throw Exception("Failed to set data for 'JKGOB'");
-  key.WriteString("JKGOB", JkResourcePath);
-  key.WriteString("MOTSGOB", MotsResourcePath);
+  key.WriteString("JKGOB", jk);
+  key.WriteString("MOTSGOB", mots);
   key.CloseKey();
 }

@@ -7,19 +7,24 @@
 inline constexpr char kSettingsKey[] = "\\Software\\Ostrander\\Velmora";
 inline constexpr char kGameFoldersKey[] = "\\Software\\Ostrander\\Quillon";
 
-// True when the settings key could not be opened at start-up: the Options dialog is then shown.
-extern bool SettingsKeyMissing;
+// What the settings store says of the two containers.
+struct TContainerSettings {
+  std::string jk;    // JkResourcePath
+  std::string mots;  // MotsResourcePath
+  // True when the settings key could not be opened: the Options dialog is then shown.
+  bool key_missing = false;
+  // What went wrong while reading the settings, for the program to tell the user once: empty when
+  // nothing did. A damaged settings file counts as missing, so the Options dialog asks again.
+  std::string problem;
+};
 
-// Sets JkResourcePath, MotsResourcePath and SettingsKeyMissing from the store. The paths formed
-// from the game folders key (the folder, then Resource\res2.gob or Resource\jkmres.goo) win over
-// the stored ones. On Windows folder and suffix are joined as they stand; elsewhere with the native
-// separator, and the container is found below the folder whatever the case of its letters on disk.
-void LoadContainerSettings();
+// Reads the two container paths from the store; both are empty when the settings key is missing.
+// The paths formed from the game folders key (the folder, then Resource\res2.gob or
+// Resource\jkmres.goo) win over the stored ones. On Windows folder and suffix are joined as they
+// stand; elsewhere with the native separator, and the container is found below the folder whatever
+// the case of its letters on disk.
+TContainerSettings LoadContainerSettings();
 
-// Writes JkResourcePath and MotsResourcePath to the settings key, creating it when needed.
-// Raises "Failed to set data for '<value>'" when the store refuses a value.
-void StoreContainerSettings();
-
-// What went wrong while reading the settings, for the program to tell the user once: empty when
-// nothing did. A damaged settings file counts as missing, so the Options dialog asks again.
-const std::string& ContainerSettingsProblem();
+// Writes the two paths to the settings key, creating it when needed. Raises "Failed to set data
+// for '<value>'" when the store refuses a value.
+void StoreContainerSettings(const std::string& jk, const std::string& mots);

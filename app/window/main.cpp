@@ -20,15 +20,12 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  InitialiseUnits();
-  int result = 0;
-  {
-    QApplication application(argc, argv);
-    InitialiseApplication();
-    TForms forms = CreateForms(StartFile(QCoreApplication::arguments()));
-    forms.Form1->show();
-    result = QApplication::exec();
-  }
-  FinaliseUnits();
-  return result;
+  // The game's files outlive every window; their end closes every container.
+  TGameFiles files;
+  const TContainerSettings settings = InitialiseUnits(files);
+  QApplication application(argc, argv);
+  InitialiseApplication();
+  TForms forms = CreateForms(files, settings, StartFile(QCoreApplication::arguments()));
+  forms.Form1->show();
+  return QApplication::exec();
 }

@@ -13,7 +13,6 @@
 #include "app/settings/colormap_setting.h"
 #include "app/window/help_page.h"
 #include "app/window/standing_figure.h"
-#include "imaging/colormap.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
 #include "imaging/texture_picture.h"
@@ -26,8 +25,6 @@
 #include "sprite/sprite_sizing.h"
 #include "sprite/thing_template.h"
 #include "vfs/compound_name.h"
-#include "vfs/container_cache.h"
-#include "vfs/game_file_lookup.h"
 
 const char* const kAboutText =
     "                        Tallowmere version " TALLOWMERE_VERSION_TEXT
@@ -78,14 +75,15 @@ void Name(QObject& object, const char* name) {
   object.setObjectName(name);
 }
 
-// A recent texture is there when its file is, or its container holds it.
-bool RecentFileExists(const std::string& name) {
+// A recent texture is there when its file is, or its container holds it. Asking does not hold the
+// container for the rest of the run.
+bool RecentFileExists(TGameFiles& files, const std::string& name) {
   if (native_file::FileExists(name)) return true;
   const std::size_t separator = name.find(kCompoundSeparator);
   if (separator == std::string::npos) return false;
   const std::string container = name.substr(0, separator);
   return native_file::FileExists(container) &&
-         ContainerHasFile(container, name.substr(separator + 1));
+         files.ContainerHoldsFile(container, name.substr(separator + 1));
 }
 
 // A label that the program writes, "n/a" until it does.
@@ -110,7 +108,7 @@ std::string RecentFileMissingMessage(const std::string& name) {
   return name + " is not there any more; it is removed from the recent textures.";
 }
 
-TForm1::TForm1()
+TForm1::TForm1(TGameFiles& files)
     : Panel1(this),
       GroupBox1(&Panel1),
       Label14(&GroupBox1),
@@ -139,17 +137,12 @@ TForm1::TForm1()
       GroupBox4(&Panel1),
       RichEdit1(&GroupBox4),
       GroupBox5(&Panel1),
-      Label15(&GroupBox5),
-      Label16(&GroupBox5),
-      Label17(&GroupBox5),
-      SpinEdit1(&GroupBox5),
-      CheckBox1(&GroupBox5),
-      Timer1(this),
       StatusBar1(this),
       StatusBar1Text(&StatusBar1),
       StatusBar1Colormap(&StatusBar1),
       MainMenu1(this),
-      GetFileOpen(this) {
+      GetFileOpen(this),
+      files_(files) {
   setObjectName("Form1");
   setWindowTitle("Tallowmere");
   setAcceptDrops(true);
@@ -212,12 +205,7 @@ void TForm1::CreateMenus() {
   Save1.setEnabled(false);
   File1.addSeparator();
   File1.addAction(&Exit1);
-  RecentSeparator1.setSeparator(true);
-  for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
-    RecentFile1[i].setObjectName(QString("RecentFile%1").arg(i + 1));
-  }
-  recent_files_ = LoadRecentFiles();
-  UpdateRecentMenu();
+  RecentFilesMenu1.Load();
   Help1.addAction(&Contents1);
   Help1.addAction(&About1);
   View1.addAction(&Colormap1);
@@ -342,26 +330,7 @@ void TForm1::CreateTemplateGroup() {
 }
 
 void TForm1::CreateCelGroup() {
-  Name(GroupBox5, "GroupBox5");
-  GroupBox5.setTitle("Cels");
   GroupBox5.setGeometry(8, 480, 697, 49);
-  AddCaption(GroupBox5, "Cels:", 8, 22, 34);
-  AddCaption(GroupBox5, "Format:", 96, 22, 48);
-  AddCaption(GroupBox5, "Mip levels:", 272, 22, 66);
-  AddCaption(GroupBox5, "Cel:", 420, 22, 28);
-  SetUpValueLabel(Label15, "Label15", 44, 22, 48);
-  SetUpValueLabel(Label16, "Label16", 146, 22, 120);
-  SetUpValueLabel(Label17, "Label17", 340, 22, 48);
-  Name(SpinEdit1, "SpinEdit1");
-  SpinEdit1.setGeometry(450, 19, 64, 22);
-  SpinEdit1.setRange(0, 0);
-  SpinEdit1.setEnabled(false);
-  Name(CheckBox1, "CheckBox1");
-  CheckBox1.setText("Animate");
-  CheckBox1.setGeometry(530, 19, 100, 22);
-  CheckBox1.setEnabled(false);
-  Name(Timer1, "Timer1");
-  Timer1.setInterval(kCelInterval);
 }
 
 void TForm1::CreateStatusBar() {
@@ -396,15 +365,10 @@ void TForm1::ConnectHandlers() {
   connect(&BuiltinPalette1, &QAction::triggered, this, Guarded([this] { BuiltinPalette1Click(); }));
   connect(&Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
   connect(&TrackBar1, &TTrackBar::Change, this, Guarded([this] { TrackBar1Change(); }));
-  for (std::size_t i = 0; i < RecentFile1.size(); ++i) {
-    connect(&RecentFile1[i], &QAction::triggered, this, Guarded([this, i] {
-      // A copy: the click changes the list.
-      if (i < recent_files_.size()) RecentFileClick(std::string(recent_files_[i]));
-    }));
-  }
-  connect(&SpinEdit1, &QSpinBox::valueChanged, this, Guarded([this] { SpinEdit1Change(); }));
-  connect(&CheckBox1, &QCheckBox::toggled, this, Guarded([this] { CheckBox1Click(); }));
-  connect(&Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+  connect(&RecentFilesMenu1, &TRecentFilesMenu::Chosen, this,
+          [this](const std::string& name) { RunGuarded([&] { RecentFileClick(name); }); });
+  connect(&GroupBox5, &TCelGroup::CelChosen, this, Guarded([this] { SpinEdit1Change(); }));
+  connect(&GroupBox5, &TCelGroup::NextCelDue, this, Guarded([this] { Timer1Timer(); }));
 }
 
 void TForm1::FormCreate() {
@@ -436,8 +400,9 @@ void TForm1::OpenMAT(const std::string& name) {
   BaseJkuWidth_ = Real48();
   BaseJkuHeight_ = Real48();
   UpdatePictureColours();
-  const TTexturePicture picture = OpenTexturePicture(name, palette_);
-  TOpenedMaterial texture = OpenMaterial(name);
+  // One reading of the file gives the first picture and every cel.
+  TWholeTexture texture = OpenWholeTexture(files_, name);
+  const TTexturePicture picture = FirstPicture(texture, palette_);
   Label14.setText(Q(name));
   // The preview takes its own copy and the texture's size, whatever the track bar's position.
   ShowPicture(picture);
@@ -447,7 +412,7 @@ void TForm1::OpenMAT(const std::string& name) {
   Button1.setEnabled(true);
   TrackBar1.setEnabled(true);
   Save1.setEnabled(true);
-  ShowCels(std::move(texture), picture.format);
+  ShowCels(std::move(texture.material), picture.format);
   RememberRecentFile(picture.full_name);
 }
 
@@ -489,13 +454,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::RecentFileClick(const std::string& name) {
-  if (RecentFileExists(name)) {
+  if (RecentFileExists(files_, name)) {
     OpenMAT(name);
     return;
   }
-  recent_files_ = WithoutRecentFile(recent_files_, name);
-  UpdateRecentMenu();
-  StoreRecentFiles(recent_files_);
+  RecentFilesMenu1.Forget(name);
   ShowMessage(RecentFileMissingMessage(name));
 }
 
@@ -506,21 +469,7 @@ void TForm1::RememberRecentFile(const std::string& full_name) {
   const std::string name =
       inside_container ? full_name
                        : S(QDir::toNativeSeparators(QFileInfo(Q(full_name)).absoluteFilePath()));
-  recent_files_ = WithRecentFile(recent_files_, name);
-  UpdateRecentMenu();
-  StoreRecentFiles(recent_files_);
-}
-
-void TForm1::UpdateRecentMenu() {
-  for (QAction& action : RecentFile1) File1.removeAction(&action);
-  File1.removeAction(&RecentSeparator1);
-  if (recent_files_.empty()) return;
-  for (std::size_t i = 0; i < recent_files_.size() && i < RecentFile1.size(); ++i) {
-    QString shown = Q(recent_files_[i]);
-    RecentFile1[i].setText(QString("&%1 %2").arg(i + 1).arg(shown.replace("&", "&&")));
-    File1.insertAction(&Exit1, &RecentFile1[i]);
-  }
-  File1.insertAction(&Exit1, &RecentSeparator1);
+  RecentFilesMenu1.Remember(name);
 }
 
 void TForm1::ShowPicture(const TTexturePicture& picture) {
@@ -534,24 +483,15 @@ void TForm1::ShowPicture(const TTexturePicture& picture) {
 void TForm1::ShowCels(TOpenedMaterial texture, TTextureFormat format) {
   texture_ = std::move(texture);
   shown_cel_ = 0;
-  const int cels = texture_.material->CelsInFile();
-  Label15.setText(QString::number(cels));
+  GroupBox5.ShowTexture(texture_.material->CelsInFile());
   ShowCelFacts(format, 0);
-  {
-    const QSignalBlocker quiet(SpinEdit1);
-    SpinEdit1.setRange(0, std::max(cels - 1, 0));
-    SpinEdit1.setValue(0);
-  }
-  SpinEdit1.setEnabled(cels > 1);
-  CheckBox1.setEnabled(cels > 1);
-  if (cels <= 1) CheckBox1.setChecked(false);
 }
 
 void TForm1::ShowCelFacts(TTextureFormat format, int cel) {
-  Label16.setText(FormatText(format));
   const TMaterial& material = *texture_.material;
-  Label17.setText(material.CelProblem(cel).empty() ? QString::number(material.Cel(cel).mip_count)
-                                                   : QString("n/a"));
+  GroupBox5.ShowFacts(format, material.CelProblem(cel).empty()
+                                  ? std::optional<std::uint32_t>(material.Cel(cel).mip_count)
+                                  : std::nullopt);
 }
 
 void TForm1::ShowCel(int cel) {
@@ -580,32 +520,22 @@ void TForm1::SpinEdit1Change() {
     ShowCel(cel);
   } catch (...) {
     // The box names the cel shown.
-    const QSignalBlocker quiet(SpinEdit1);
-    SpinEdit1.setValue(shown_cel_);
+    GroupBox5.ShowCelNumber(shown_cel_);
     throw;
-  }
-}
-
-void TForm1::CheckBox1Click() {
-  if (CheckBox1.isChecked()) {
-    Timer1.start();
-  } else {
-    Timer1.stop();
   }
 }
 
 void TForm1::Timer1Timer() {
-  if (!texture_.material || !CheckBox1.isChecked()) return;
-  const int next = shown_cel_ + 1 > SpinEdit1.maximum() ? 0 : shown_cel_ + 1;
+  if (!texture_.material || !GroupBox5.Animating()) return;
+  const int next = shown_cel_ + 1 > GroupBox5.LastCel() ? 0 : shown_cel_ + 1;
   try {
     ShowCel(next);
   } catch (...) {
     // One message, not one every tick.
-    CheckBox1.setChecked(false);
+    GroupBox5.StopAnimation();
     throw;
   }
-  const QSignalBlocker quiet(SpinEdit1);
-  SpinEdit1.setValue(next);
+  GroupBox5.ShowCelNumber(next);
 }
 
 void TForm1::ConvertSizes() {
@@ -694,18 +624,10 @@ void TForm1::About1Click() {
   ShowMessage(kAboutText);
 }
 
-void TForm1::Button2Click() {
-  GetFileOpen.SetFilter(kColormapFilter);
-  if (!GetFileOpen.Execute()) return;
-  // Both results are ignored: a colormap that cannot be read leaves the default palette.
-  LoadColormapPalette(GetFileOpen.FileName(), WorkingPalette);
-  ApplyColormapLight(GetFileOpen.FileName(), WorkingPalette);
-}
-
 void TForm1::Colormap1Click() {
   GetFileOpen.SetFilter(kColormapFilter);
-  const bool chosen = native_file::FileExists(JkResourcePath)
-                          ? GetFileOpen.ExecuteIn(JkResourcePath, "misc\\cmp")
+  const bool chosen = native_file::FileExists(files_.JkResourcePath)
+                          ? GetFileOpen.ExecuteIn(files_.JkResourcePath, "misc\\cmp")
                           : GetFileOpen.Execute();
   if (chosen) UseColormap(GetFileOpen.FileName());
 }
@@ -715,21 +637,23 @@ void TForm1::BuiltinPalette1Click() {
 }
 
 void TForm1::UpdatePictureColours() {
-  const bool readable = ExportPalette(colormap_, palette_);
+  const TPictureColours& colours = colormap_in_use_.Colours(files_, colormap_);
+  palette_ = colours.palette;
+  const bool readable = colours.readable;
   StatusBar1Colormap.setText(readable && !colormap_.empty() ? Q(ExtractCompoundName(colormap_))
                                                             : kBuiltinPaletteText);
   if (!readable) {
-    const std::string warning = "Cannot read the colormap " + colormap_ + ": " +
-                                ColormapProblem(colormap_) + ". The built-in palette is used.";
+    const std::string warning = "Cannot read the colormap " + colormap_ + ": " + colours.problem +
+                                ". The built-in palette is used.";
     ReportMessage(TMessageKind::kWarning, warning);
     ShowWarningMessage(warning);
   }
 }
 
 void TForm1::UseColormap(const std::string& colormap) {
-  TPalette palette;
-  if (!ExportPalette(colormap, palette)) {
-    throw Exception("Cannot read the colormap " + colormap + ": " + ColormapProblem(colormap));
+  const TPictureColours& colours = colormap_in_use_.Colours(files_, colormap);
+  if (!colours.readable) {
+    throw Exception("Cannot read the colormap " + colormap + ": " + colours.problem);
   }
   colormap_ = colormap;
   StoreColormapSetting(colormap_);

@@ -29,8 +29,11 @@
 #include <vector>
 
 #include "app/settings/recent_files.h"
+#include "app/window/cel_group.h"
 #include "app/window/preview_image.h"
+#include "app/window/recent_files_menu.h"
 #include "app/window/track_bar.h"
+#include "imaging/colormap_in_use.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
 #include "imaging/texture_picture.h"
@@ -38,6 +41,7 @@
 #include "sprite/real48.h"
 #include "sprite/sprite_file.h"
 #include "vfs/dialogs/get_file_open.h"
+#include "vfs/game_files.h"
 
 inline constexpr const char* kLoadMatStatus = "Load a MAT to use in your Sprite...";
 inline constexpr const char* kColormapFilter = "CMP&GOB Files|*.cmp;*.gob;*.goo";
@@ -46,8 +50,6 @@ inline constexpr const char* kNoTextureMessage =
     "No texture is loaded: open a MAT file first, then save it as a picture.";
 // The About box: 24 spaces before the name, lines separated by CR LF.
 extern const char* const kAboutText;
-// Animate plays 8 cels a second.
-inline constexpr int kCelInterval = 125;
 
 class TForm1 : public QMainWindow {
  public:
@@ -57,7 +59,8 @@ class TForm1 : public QMainWindow {
   static constexpr int kClientWidth = 714;
   static constexpr int kClientHeight = 590;
 
-  TForm1();
+  // The window opens its textures and colormaps through `files`, which outlives it.
+  explicit TForm1(TGameFiles& files);
   ~TForm1() override;
 
   // Commands and control events; each runs guarded when a control triggers it.
@@ -79,8 +82,6 @@ class TForm1 : public QMainWindow {
   void Exit1Click();
   void Contents1Click();
   void About1Click();
-  // The colormap chooser: loads a colormap into the working palette. No control triggers it.
-  void Button2Click();
   // View > Colormap...: a colormap chosen in the first game's container (at misc\cmp) or on disk
   // colours the texture shown, the textures opened and the pictures saved from now on, and is
   // stored for later starts. One that cannot be read is refused with its reason.
@@ -91,7 +92,6 @@ class TForm1 : public QMainWindow {
   const std::string& Colormap() const { return colormap_; }
   // The cels: show the one chosen, play them in turn.
   void SpinEdit1Change();
-  void CheckBox1Click();
   void Timer1Timer();
 
   QString StatusText() const { return StatusBar1Text.text(); }
@@ -113,11 +113,13 @@ class TForm1 : public QMainWindow {
   QLabel Image2;
   QGroupBox GroupBox4;
   QPlainTextEdit RichEdit1;
-  QGroupBox GroupBox5;
-  QLabel Label15, Label16, Label17;  // cels, format, mip levels
-  QSpinBox SpinEdit1;
-  QCheckBox CheckBox1;
-  QTimer Timer1;
+  TCelGroup GroupBox5;
+  QLabel& Label15 = GroupBox5.Label15;  // cels
+  QLabel& Label16 = GroupBox5.Label16;  // format
+  QLabel& Label17 = GroupBox5.Label17;  // mip levels
+  QSpinBox& SpinEdit1 = GroupBox5.SpinEdit1;
+  QCheckBox& CheckBox1 = GroupBox5.CheckBox1;
+  QTimer& Timer1 = GroupBox5.Timer1;
   QStatusBar StatusBar1;
   QLabel StatusBar1Text;      // the bar's line of text
   QLabel StatusBar1Colormap;  // its second panel: the colormap in use
@@ -127,9 +129,9 @@ class TForm1 : public QMainWindow {
   QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Colormap1, BuiltinPalette1, Contents1, About1;
   // The last textures opened, newest first, above "E&xit" and a separator; only the first
   // RecentFiles().size() are in the menu.
-  std::array<QAction, kMaxRecentFiles> RecentFile1;
-  QAction RecentSeparator1;
-  const std::vector<std::string>& RecentFiles() const { return recent_files_; }
+  TRecentFilesMenu RecentFilesMenu1{File1, Exit1};
+  std::array<QAction, kMaxRecentFiles>& RecentFile1 = RecentFilesMenu1.RecentFile1;
+  const std::vector<std::string>& RecentFiles() const { return RecentFilesMenu1.Files(); }
 
   TOpenDialog OpenDialog1;
   TSaveDialog SaveDialog1, SaveDialog2, SaveDialog3;
@@ -175,7 +177,6 @@ class TForm1 : public QMainWindow {
   bool TakeMatDrop(QEvent* event);
   // Puts the texture just opened first in the recent list, the menu and the store.
   void RememberRecentFile(const std::string& full_name);
-  void UpdateRecentMenu();
   void ShowPicture(const TTexturePicture& picture);
   // The cel group for a texture just opened, whose first picture is shown.
   void ShowCels(TOpenedMaterial texture, TTextureFormat format);
@@ -189,8 +190,9 @@ class TForm1 : public QMainWindow {
   TOpenedMaterial texture_;
   int shown_cel_ = 0;
   bool shown_before_ = false;
-  std::vector<std::string> recent_files_;
+  TGameFiles& files_;
   std::string colormap_;
+  TColormapInUse colormap_in_use_;
   TPalette palette_ = DefaultPalette;
 };
 

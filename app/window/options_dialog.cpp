@@ -5,9 +5,8 @@
 #include "platform/qt/guarded_call.h"
 #include "platform/qt/message_dialogs.h"
 #include "platform/qt/modal_seam.h"
-#include "vfs/game_file_lookup.h"
 
-TOptions::TOptions()
+TOptions::TOptions(TGameFiles& files, bool settings_key_missing)
     : Panel1(this),
       Label1(&Panel1),
       EBJKGOB(&Panel1),
@@ -15,7 +14,9 @@ TOptions::TOptions()
       Label2(&Panel1),
       EBMOTSGOB(&Panel1),
       BNMOTS(&Panel1),
-      BNOK(&Panel1) {
+      BNOK(&Panel1),
+      files_(files),
+      settings_key_missing_(settings_key_missing) {
   setObjectName("Options");
   setWindowTitle("Options");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -68,17 +69,17 @@ TOptions::TOptions()
 }
 
 void TOptions::FormCreate() {
-  if (SettingsKeyMissing) EditSettings();
+  if (settings_key_missing_) EditSettings();
 }
 
 bool TOptions::EditSettings() {
-  EBJKGOB.setText(QString::fromStdString(JkResourcePath));
-  EBMOTSGOB.setText(QString::fromStdString(MotsResourcePath));
+  EBJKGOB.setText(QString::fromStdString(files_.JkResourcePath));
+  EBMOTSGOB.setText(QString::fromStdString(files_.MotsResourcePath));
   BNOK.setFocus();
   if (RunModalDialog(*this) != QDialog::Accepted) return false;
-  JkResourcePath = EBJKGOB.text().toStdString();
-  MotsResourcePath = EBMOTSGOB.text().toStdString();
-  StoreContainerSettings();
+  files_.JkResourcePath = EBJKGOB.text().toStdString();
+  files_.MotsResourcePath = EBMOTSGOB.text().toStdString();
+  StoreContainerSettings(files_.JkResourcePath, files_.MotsResourcePath);
   return true;
 }
 

@@ -11,10 +11,13 @@
 #include <QPushButton>
 
 #include "platform/qt/file_dialogs.h"
+#include "vfs/game_files.h"
 
 class TOptions : public QDialog {
  public:
-  TOptions();
+  // The dialog edits the container paths of `files`, which outlives it; `settings_key_missing`
+  // says whether start-up found no settings key.
+  explicit TOptions(TGameFiles& files, bool settings_key_missing = false);
 
   // The creation handler: shows the dialog through EditSettings when the settings key was missing.
   void FormCreate();
@@ -43,4 +46,7 @@ class TOptions : public QDialog {
   static void Browse(TOpenDialog& dialog, QLineEdit& edit);
   // False (after telling the user) when the edit names something that is not an existing file.
   static bool PathPasses(const QLineEdit& edit);
+
+  TGameFiles& files_;
+  bool settings_key_missing_;
 };

@@ -6,10 +6,8 @@
 #include <clocale>
 #include <string_view>
 
-#include "app/settings/container_settings.h"
 #include "platform/qt/guarded_call.h"
 #include "platform/qt/message_dialogs.h"
-#include "vfs/container_cache.h"
 
 std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -38,9 +36,11 @@ std::string StartFile(const QStringList& arguments) {
   return {};
 }
 
-void InitialiseUnits() {
-  CreateContainerCache();
-  LoadContainerSettings();
+TContainerSettings InitialiseUnits(TGameFiles& files) {
+  TContainerSettings settings = LoadContainerSettings();
+  files.JkResourcePath = settings.jk;
+  files.MotsResourcePath = settings.mots;
+  return settings;
 }
 
 void InitialiseApplication() {
@@ -50,16 +50,13 @@ void InitialiseApplication() {
   InstallMessageBoxHandler();
 }
 
-TForms CreateForms(const std::string& start_file) {
+TForms CreateForms(TGameFiles& files, const TContainerSettings& settings,
+                   const std::string& start_file) {
   TForms forms;
-  forms.Form1 = std::make_unique<TForm1>();
-  if (!ContainerSettingsProblem().empty()) ShowMessage(ContainerSettingsProblem());
-  forms.Options = std::make_unique<TOptions>();
+  forms.Form1 = std::make_unique<TForm1>(files);
+  if (!settings.problem.empty()) ShowMessage(settings.problem);
+  forms.Options = std::make_unique<TOptions>(files, settings.key_missing);
   RunGuarded([&forms] { forms.Options->FormCreate(); });
   if (!start_file.empty()) RunGuarded([&] { forms.Form1->OpenMAT(start_file); });
   return forms;
-}
-
-void FinaliseUnits() {
-  DestroyContainerCache();
 }

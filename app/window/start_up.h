@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "app/settings/container_settings.h"
 #include "app/window/main_window.h"
 #include "app/window/options_dialog.h"
+#include "vfs/game_files.h"
 
 // What the program prints instead of starting, for "--version" and "--help": read before the
 // application object, so it needs no display. Nothing for any other command line.
@@ -21,9 +23,9 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv);
 // already taken out.
 std::string StartFile(const QStringList& arguments);
 
-// Before the application object: the container cache, then the settings. (The working palette is
-// a copy of the built-in one from the start, and numbers are always written with a ".".)
-void InitialiseUnits();
+// Before the application object: the settings, whose container paths go into `files`. Returns
+// what they said (the key missing, a problem to tell). Numbers are always written with a ".".
+TContainerSettings InitialiseUnits(TGameFiles& files);
 
 // After the application object: its title "Tallowmere" and the message boxes of the core.
 void InitialiseApplication();
@@ -33,10 +35,9 @@ struct TForms {
   std::unique_ptr<TOptions> Options;
 };
 
-// Creates the main window, tells the user once about damaged settings, then creates the Options
-// dialog and runs its creation handler, guarded: an error there is shown and start-up goes on.
-// Then the start file, when there is one, opens as File > Open MAT opens a file, guarded too.
-TForms CreateForms(const std::string& start_file = {});
-
-// At shut-down: the container cache destroys every container it holds.
-void FinaliseUnits();
+// Creates the main window over `files` (which outlives the forms), tells the user once about
+// damaged settings, then creates the Options dialog and runs its creation handler, guarded: an
+// error there is shown and start-up goes on. Then the start file, when there is one, opens as
+// File > Open MAT opens a file, guarded too.
+TForms CreateForms(TGameFiles& files, const TContainerSettings& settings,
+                   const std::string& start_file = {});

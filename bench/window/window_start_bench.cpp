@@ -63,18 +63,14 @@ class ShownReporter : public QObject {
 
 // The program's own start-up, as its main function runs it.
 int RunTallowmere(int argc, char** argv, int fd) {
-  InitialiseUnits();
-  int result = 0;
-  {
-    QApplication application(argc, argv);
-    InitialiseApplication();
-    TForms forms = CreateForms();
-    ShownReporter reporter(*forms.Form1, fd);
-    forms.Form1->show();
-    result = QApplication::exec();
-  }
-  FinaliseUnits();
-  return result;
+  TGameFiles files;
+  const TContainerSettings settings = InitialiseUnits(files);
+  QApplication application(argc, argv);
+  InitialiseApplication();
+  TForms forms = CreateForms(files, settings);
+  ShownReporter reporter(*forms.Form1, fd);
+  forms.Form1->show();
+  return QApplication::exec();
 }
 
 int RunBare(int argc, char** argv, int fd, int width, int height) {

@@ -33,6 +33,18 @@ TPalette Numbered() {
   return p;
 }
 
+// The loaders by name, through game files of their own.
+using ::ApplyColormapLight;
+using ::LoadColormapPalette;
+bool LoadColormapPalette(const std::string& name, TPalette& palette) {
+  TGameFiles files;
+  return LoadColormapPalette(files, name, palette);
+}
+bool ApplyColormapLight(const std::string& name, TPalette& palette) {
+  TGameFiles files;
+  return ApplyColormapLight(files, name, palette);
+}
+
 TEST(LoadColormapPaletteTest, ReadsThePaletteAtOffset64) {
   fixture::TempDir dir;
   const std::string cmp = dir.Write("dflt.cmp", Colormap(Identity()));
@@ -131,6 +143,27 @@ TEST(ColormapFromAnOpenFileTest, ReadsAsByNameAndFailsAsAnUnopenableName) {
   EXPECT_EQ(palette, Numbered());
   EXPECT_FALSE(LoadColormapPalette(std::unique_ptr<TFile>(), palette));
   EXPECT_EQ(palette, DefaultPalette);
+}
+
+// One reading of the file leaves the palette as the two loaders in turn leave it, whole or short.
+TEST(ReadColormapTest, GivesThePaletteOfBothLoadersInOneReading) {
+  fixture::TempDir dir;
+  auto table = Identity();
+  table[0] = 200;
+  table[9] = 3;
+  Bytes bytes = Colormap(table);
+  for (std::size_t size : {bytes.size(), std::size_t{kColormapLightTableOffset + 7},
+                           std::size_t{64 + 30}, std::size_t{10}}) {
+    bytes.resize(size);
+    const std::string name = dir.Write("dflt.cmp", bytes);
+    TPalette in_turn = DefaultPalette;
+    EXPECT_TRUE(LoadColormapPalette(name, in_turn));
+    EXPECT_TRUE(ApplyColormapLight(name, in_turn));
+    TPalette at_once = Numbered();
+    TMemoryFile file(name, bytes);
+    EXPECT_TRUE(ReadColormap(file, at_once)) << size;
+    EXPECT_EQ(at_once, in_turn) << size;
+  }
 }
 
 }  // namespace

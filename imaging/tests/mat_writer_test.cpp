@@ -87,7 +87,7 @@ TEST(MatWriterTest, TheTextureReaderShowsTheFirstCel) {
 
 TEST(MatWriterTest, TheWholeMatReaderReadsEveryCelAndLevel) {
   std::vector<std::string> log;
-  SetMessageLogHandler([&](const std::string& line) { log.push_back(line); });
+  SetMessageLogHandler([&](const TMessage& message) { log.push_back(message.Line()); });
   TMatContents indexed{TMatPixelFormat::kIndexed, {Block(8, 4, 3, 1, 7), Block(2, 2, 1, 1, 0)}};
   indexed.textures[1].transparent = true;
   const TMaterial material(MatFileBytes(indexed));

@@ -274,7 +274,7 @@ TEST(MaterialTest, SixteenBitCelsKeepTheirLevelsAndTheEightBitRoadRefusesThem) {
 class MaterialWarningTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetMessageLogHandler([this](const std::string& line) { log.push_back(line); });
+    SetMessageLogHandler([this](const TMessage& message) { log.push_back(message.Line()); });
   }
   void TearDown() override { SetMessageLogHandler({}); }
   std::vector<std::string> log;

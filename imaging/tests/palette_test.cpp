@@ -42,8 +42,4 @@ TEST(DefaultPaletteTest, RampsFallSteadily) {
   }
 }
 
-TEST(WorkingPaletteTest, StartsAsACopyOfTheDefault) {
-  EXPECT_EQ(WorkingPalette, DefaultPalette);
-}
-
 }  // namespace

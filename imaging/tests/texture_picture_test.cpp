@@ -1,12 +1,11 @@
 #include "imaging/texture_picture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "imaging/picture_export.h"
 #include "imaging/png_writer.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -24,10 +23,75 @@ MatParts SixteenBit(bool transparent) {
 
 class TexturePictureTest : public testing::Test {
  protected:
-  void SetUp() override { fixture::ResetGlobalState(); }
-  void TearDown() override { fixture::ResetGlobalState(); }
+  TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette) {
+    return ::OpenTexturePicture(files, name, palette);
+  }
+  TTexturePicture OpenTexturePicture(const std::string& name, const TPalette& palette,
+                                     TCelChoice choice) {
+    return ::OpenTexturePicture(files, name, palette, choice);
+  }
+  std::unique_ptr<TFile> OpenVirtualFile(const std::string& name) {
+    return files.OpenVirtualFile(name);
+  }
+
   fixture::TempDir dir;
+  TGameFiles files;
 };
+
+// The window and info open a texture once, read it whole and take its first picture from the same
+// opening: the same picture as opening the file for it alone, for every kind of texture, and for a
+// cut texture inside a container, whose first picture reads on into the entry that follows.
+TEST_F(TexturePictureTest, TheFirstPictureFromTheWholeTextureIsTheOneReadAlone) {
+  MatParts cut_out;
+  cut_out.textures = {PatternTexture(0, 4, 4), PatternTexture(1, 2, 2)};
+  cut_out.textures[0].transparent = true;
+  cut_out.textures[0].colour_key = 9;
+  const std::pair<const char*, Bytes> cases[] = {
+      {"plain.mat", fixture::PatternMat(6, 3)},
+      {"cut_out.mat", fixture::Material(cut_out)},
+      {"colour.mat", fixture::ColourMat(3)},
+      {"deep.mat", fixture::Material(SixteenBit(true))},
+  };
+  TPalette grey{};
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(i / 3);
+  std::vector<std::string> paths;
+  for (const auto& [name, bytes] : cases) paths.push_back(dir.Write(name, bytes));
+  Bytes cut = fixture::PatternMat(16, 16);
+  cut.resize(cut.size() - 100);
+  paths.push_back(dir.Write("res.gob", fixture::Gob2({{"mat\\cut.mat", cut},
+                                                      {"mat\\next.mat", Bytes(300, 0x77)}})) +
+                  ">mat\\cut.mat");
+  for (const std::string& path : paths) {
+    const TTexturePicture alone = OpenTexturePicture(path, grey);
+    TWholeTexture whole = OpenWholeTexture(files, path);
+    const TTexturePicture first = FirstPicture(whole, grey);
+    EXPECT_EQ(first.full_name, alone.full_name) << path;
+    EXPECT_EQ(first.size.width, alone.size.width) << path;
+    EXPECT_EQ(first.size.height, alone.size.height) << path;
+    EXPECT_EQ(first.format, alone.format) << path;
+    EXPECT_EQ(first.transparent_index, alone.transparent_index) << path;
+    ASSERT_EQ(first.bitmap == nullptr, alone.bitmap == nullptr) << path;
+    if (first.bitmap) {
+      EXPECT_EQ(first.bitmap->BmpFileBytes(), alone.bitmap->BmpFileBytes()) << path;
+    }
+    ASSERT_EQ(first.true_colour == nullptr, alone.true_colour == nullptr) << path;
+    if (first.true_colour) {
+      EXPECT_EQ(first.true_colour->pixels, alone.true_colour->pixels) << path;
+    }
+  }
+  // A header that claims far more than the file holds is refused as TMAT refuses it.
+  Bytes claimed = fixture::PatternMat(2, 2);
+  claimed[76 + 40 + 1] = 0x20;  // the first texture 8194 pixels wide
+  claimed[76 + 40 + 5] = 0x20;  // and high
+  const std::string huge = dir.Write("huge.mat", claimed);
+  const std::string message = fixture::ErrorMessage([&] { OpenTexturePicture(huge, grey); });
+  EXPECT_EQ(fixture::ErrorMessage([&] {
+              TWholeTexture whole = OpenWholeTexture(files, huge);
+              FirstPicture(whole, grey);
+            }),
+            message);
+  EXPECT_THAT(message, testing::StartsWith("MAT file is cut short"));
+}
 
 // What TMAT read of a 16-bit texture was noise: its rows taken as 8-bit.
 TEST_F(TexturePictureTest, TheFirstPictureOfASixteenBitTextureIsInTrueColour) {

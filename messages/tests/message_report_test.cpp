@@ -20,7 +20,7 @@ class MessageReportTest : public testing::Test {
           log.push_back("(box closed)");
           return kIdOk;
         });
-    SetMessageLogHandler([this](const std::string& line) { log.push_back(line); });
+    SetMessageLogHandler([this](const TMessage& message) { log.push_back(message.Line()); });
   }
   void TearDown() override {
     SetMessageBoxHandler({});

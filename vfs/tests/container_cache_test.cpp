@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
+#include "vfs/game_files.h"
 #include "vfs/gob2_directory.h"
 #include "vfs/open_container.h"
-#include "vfs/virtual_file.h"
 
 namespace {
 
@@ -25,11 +25,27 @@ std::string ReadAll(TFile& file) {
   return bytes;
 }
 
-// Every test starts with an empty cache and leaves none behind.
+// Every test starts with an empty cache of its own.
 class ContainerCacheTest : public testing::Test {
  protected:
-  void SetUp() override { fixture::ResetGlobalState(); }
-  void TearDown() override { fixture::ResetGlobalState(); }
+  // The game files' cache, made anew when asked for after DestroyContainerCache.
+  TContainerCache& ContainerCache() const {
+    if (!files_) files_ = std::make_unique<TGameFiles>();
+    return files_->ContainerCache();
+  }
+  void DestroyContainerCache() { files_.reset(); }
+  std::unique_ptr<TFile> OpenVirtualFile(const std::string& name) {
+    ContainerCache();
+    return files_->OpenVirtualFile(name);
+  }
+  TContainerFile& GetPinnedContainer(const std::string& path) {
+    ContainerCache();
+    return files_->GetPinnedContainer(path);
+  }
+  bool ContainerHasFile(const std::string& path, const std::string& inner) {
+    ContainerCache();
+    return files_->ContainerHasFile(path, inner);
+  }
 
   // Container n, c<n>.gob, holds x.txt with the text "c<n>".
   std::string Container(int n) {
@@ -48,6 +64,7 @@ class ContainerCacheTest : public testing::Test {
   }
 
   fixture::TempDir dir;
+  mutable std::unique_ptr<TGameFiles> files_;
 };
 
 // One step of a cache scenario: open a file in container n, or pin container n.
@@ -216,6 +233,24 @@ TEST_F(ContainerCacheTest, ContainerHasFileAnswersQuietlyAndPins) {
   EXPECT_FALSE(ContainerHasFile(path, "y.txt"));
 }
 
+// Asking after a file (a recent texture) keeps the container as opening a file in it would, but
+// does not hold it for the rest of the run.
+TEST_F(ContainerCacheTest, ContainerHoldsFileAnswersQuietlyWithoutPinning) {
+  ContainerCache();
+  EXPECT_FALSE(files_->ContainerHoldsFile("", "x.txt"));
+  EXPECT_FALSE(files_->ContainerHoldsFile(dir / "missing.gob", "x.txt"));
+  EXPECT_FALSE(files_->ContainerHoldsFile(dir.Write("bad.goo", "x"), "x.txt"));
+  EXPECT_EQ(ContainerCache().Count(), 0u);
+
+  const std::string path = Container(0);
+  EXPECT_TRUE(files_->ContainerHoldsFile(path, "X.TXT"));
+  EXPECT_FALSE(files_->ContainerHoldsFile(path, "y.txt"));
+  ASSERT_EQ(ContainerCache().Count(), 1u);
+  EXPECT_FALSE(ContainerCache().ContainerAt(0).Pinned());
+  for (int n = 1; n <= 11; ++n) OpenVirtualFile(Container(n) + ">x.txt");
+  EXPECT_EQ(ContainerCache().KeyAt(0), Container(1));  // evicted as any unpinned container
+}
+
 TEST_F(ContainerCacheTest, GetPinnedContainerFindsOrOpensAndPins) {
   const std::string path = Container(0);
   OpenVirtualFile(path + ">x.txt");
@@ -269,6 +304,33 @@ TEST_F(ContainerCacheTest, ShutDownDestroysEveryContainerButNoOpenFile) {
   EXPECT_EQ(ReadAll(*file), "c0");
   file->Close();
   EXPECT_EQ(ContainerCache().Count(), 0u);  // used again: a new, empty cache
+}
+
+// convert's workers open entries of one container through the cache at once: each reads its own
+// bytes, and the container's directory is read once.
+TEST_F(ContainerCacheTest, ThreadsOpenEntriesThroughTheCacheAtOnce) {
+  std::vector<fixture::GobEntry> entries;
+  for (int i = 0; i < 200; ++i) {
+    entries.push_back(
+        {"mat\\t" + std::to_string(i) + ".mat", BytesOf("entry " + std::to_string(i))});
+  }
+  const std::string path = dir.Write("many.gob", fixture::Gob2(entries));
+  ContainerCache();
+  std::vector<std::string> failures(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < failures.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = t; i < entries.size(); i += 1 + t) {
+          const std::string got = ReadAll(*files_->OpenVirtualFile(path + ">" + entries[i].name));
+          if (got != "entry " + std::to_string(i)) failures[t] = entries[i].name + ": " + got;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<std::string>(4));
+  EXPECT_EQ(ContainerCache().Count(), 1u);
 }
 
 }  // namespace

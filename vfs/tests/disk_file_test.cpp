@@ -67,6 +67,34 @@ TEST(DiskFileTest, RefusesWritesNegativeSeeksAndUseAfterClose) {
   EXPECT_THROW(file.Close(), EInOutError);
 }
 
+// A container's entries read through one handle: each file keeps its own position, and the handle
+// lasts as long as the last file over it.
+TEST(DiskFileTest, FilesOverASharedHandleReadAtTheirOwnPositions) {
+  fixture::TempDir dir;
+  const std::string path = dir.Write("a.bin", std::string("0123456789"));
+  auto handle = std::make_shared<const TSharedDiskHandle>(path);
+  TDiskFile a(path, handle);
+  TDiskFile b(path, handle);
+  handle.reset();
+  const auto read = [](TFile& file, std::int32_t count) {
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    bytes.resize(static_cast<std::size_t>(file.ReadBlock(bytes.data(), count)));
+    return bytes;
+  };
+  a.SeekTo(5);
+  EXPECT_EQ(read(a, 3), "567");
+  EXPECT_EQ(read(b, 3), "012");
+  EXPECT_EQ(a.FullName(), path);
+  EXPECT_EQ(b.Size(), 10);
+  a.Close();
+  EXPECT_THROW(a.Size(), EInOutError);
+  EXPECT_EQ(read(b, 20), "3456789");
+  b.Close();
+  EXPECT_THROW(b.Close(), EInOutError);
+  EXPECT_EQ(fixture::ErrorMessage([&] { TSharedDiskHandle missing(dir / "missing.bin"); }),
+            "File not found");
+}
+
 TEST(DiskFileTest, OpenFailuresCarryTheSystemsMessages) {
   fixture::TempDir dir;
   dir.Write("present.bin", Bytes{1});

@@ -1,4 +1,4 @@
-#include "vfs/game_file_lookup.h"
+#include <gmock/gmock.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,8 @@
 
 #include "messages/message_report.h"
 #include "platform/errors.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
-#include "vfs/container_cache.h"
+#include "vfs/game_files.h"
 
 namespace {
 
@@ -42,18 +41,21 @@ class GameFileLookupTest : public testing::Test {
         dir.Write("Resource/jkmres.goo",
                   fixture::Gob2(Entries({R"(mat\shared.mat)", R"(mat\split.mat)", R"(mat\mots.mat)",
                                          R"(3do\mat\motsdeep.mat)", R"(cog\mots.cog)"})));
-    fixture::ResetGlobalState();
     JkResourcePath = jk;
     MotsResourcePath = mots;
     previous_folder = fs::current_path();
     fs::current_path(dir.Path());
-    SetMessageLogHandler([this](const std::string& line) { log.push_back(line); });
+    SetMessageLogHandler([this](const TMessage& message) { log.push_back(message.Line()); });
   }
   void TearDown() override {
     fs::current_path(previous_folder);
     SetMessageLogHandler({});
-    fixture::ResetGlobalState();
   }
+
+  std::unique_ptr<TFile> LocateGameFile(const std::string& name) {
+    return files.LocateGameFile(name);
+  }
+  TContainerCache& ContainerCache() { return files.ContainerCache(); }
 
   static std::vector<GobEntry> Entries(std::initializer_list<const char*> names) {
     std::vector<GobEntry> entries;
@@ -62,7 +64,7 @@ class GameFileLookupTest : public testing::Test {
   }
 
   // The full name of the file found, or the error's message.
-  static std::string Locate(const std::string& name) {
+  std::string Locate(const std::string& name) {
     try {
       return LocateGameFile(name)->FullName();
     } catch (const Exception& e) {
@@ -74,6 +76,9 @@ class GameFileLookupTest : public testing::Test {
   std::string jk, mots;
   fs::path previous_folder;
   std::vector<std::string> log;
+  TGameFiles files;
+  std::string& JkResourcePath = files.JkResourcePath;
+  std::string& MotsResourcePath = files.MotsResourcePath;
 };
 
 TEST_F(GameFileLookupTest, FindsEachFileInTheFirstPlaceThatHasIt) {

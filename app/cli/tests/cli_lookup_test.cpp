@@ -8,7 +8,6 @@
 #include "app/settings/container_settings.h"
 #include "imaging/palette.h"
 #include "platform/qt/registry_key.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "vfs/container_cache.h"
 
@@ -30,10 +29,7 @@ class CliLookupTest : public testing::Test {
                      fixture::Gob2({{R"(3do\mat\other.mat)", fixture::ColourMat(9)}}));
     TRegistryKey::SetStoreFolder(store.Path());
   }
-  void TearDown() override {
-    TRegistryKey::SetStoreFolder("");
-    fixture::ResetGlobalState();
-  }
+  void TearDown() override { TRegistryKey::SetStoreFolder(""); }
   void StoreSettings(const std::string& jk_path, const std::string& mots_path) {
     TRegistryKey key;
     ASSERT_TRUE(key.OpenKey(kSettingsKey, true));

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/cli/tests/cli_runner.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "vfs/gob2_directory.h"
 
@@ -59,7 +58,6 @@ class CliPackTest : public testing::Test {
     dir.Write("level/misc/spr/torch.spr", "torch.mat 0 0.2 0.2 4 0 0 0.0 0.0 0.0 0.0\r\n");
     dir.Write("level/cog/empty.cog", Bytes{});
   }
-  void TearDown() override { fixture::ResetGlobalState(); }
 
   fixture::TempDir dir;
   const std::string level = dir / "level";
@@ -162,7 +160,6 @@ struct Refusal {
 
 class CliPackRefusalTest : public testing::TestWithParam<Refusal> {
  protected:
-  void TearDown() override { fixture::ResetGlobalState(); }
 };
 
 TEST_P(CliPackRefusalTest, WritesNothing) {

@@ -11,12 +11,17 @@
 #include "imaging/palette.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
-#include "vfs/virtual_file.h"
+#include "vfs/game_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+
+std::unique_ptr<TFile> OpenVirtualFile(const std::string& name) {
+  TGameFiles files;
+  return files.OpenVirtualFile(name);
+}
 
 const std::string kHeader =
     "#material   type  width  height  geo  light  tex  extralight  xoff  yoff  zoff\r\n";

@@ -14,9 +14,7 @@
 #include "platform/errors.h"
 #include "platform/native_path.h"
 #include "platform/qt/registry_key.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
-#include "vfs/game_file_lookup.h"
 
 namespace {
 
@@ -25,15 +23,8 @@ using Values = std::map<std::string, std::string>;
 
 class ContainerSettingsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    TRegistryKey::SetStoreFolder(dir.Path());
-    // As at program start.
-    fixture::ResetGlobalState();
-  }
-  void TearDown() override {
-    TRegistryKey::SetStoreFolder("");
-    fixture::ResetGlobalState();
-  }
+  void SetUp() override { TRegistryKey::SetStoreFolder(dir.Path()); }
+  void TearDown() override { TRegistryKey::SetStoreFolder(""); }
 
   void MakeKey(const char* path, const Values& values) {
     TRegistryKey key;
@@ -41,20 +32,33 @@ class ContainerSettingsTest : public testing::Test {
     for (const auto& [name, value] : values) key.WriteString(name, value);
   }
 
+  struct Expect {
+    bool missing;
+    std::string jk, mots;
+  };
+
+  // What a program keeps of the settings it reads, and where it stores them from.
+  void LoadContainerSettings() {
+    const TContainerSettings loaded = ::LoadContainerSettings();
+    SettingsKeyMissing = loaded.key_missing;
+    JkResourcePath = loaded.jk;
+    MotsResourcePath = loaded.mots;
+    problem = loaded.problem;
+  }
+  void StoreContainerSettings() { ::StoreContainerSettings(JkResourcePath, MotsResourcePath); }
+  const std::string& ContainerSettingsProblem() const { return problem; }
+
+  void ExpectLoaded(const Expect& e) {
+    LoadContainerSettings();
+    EXPECT_EQ(SettingsKeyMissing, e.missing);
+    EXPECT_EQ(JkResourcePath, e.jk);
+    EXPECT_EQ(MotsResourcePath, e.mots);
+  }
+
   fixture::TempDir dir;
+  bool SettingsKeyMissing = false;
+  std::string JkResourcePath, MotsResourcePath, problem;
 };
-
-struct Expect {
-  bool missing;
-  std::string jk, mots;
-};
-
-void ExpectLoaded(const Expect& e) {
-  LoadContainerSettings();
-  EXPECT_EQ(SettingsKeyMissing, e.missing);
-  EXPECT_EQ(JkResourcePath, e.jk);
-  EXPECT_EQ(MotsResourcePath, e.mots);
-}
 
 TEST_F(ContainerSettingsTest, NoKeysAtAll) {
   ExpectLoaded({true, "", ""});

@@ -14,7 +14,6 @@
 #include "imaging/palette.h"
 #include "platform/qt/guarded_call.h"
 #include "sprite/sprite_sizing.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
 #include "testing/temp_settings_store.h"
@@ -82,7 +81,6 @@ class CelGroupTest : public TWindowTest {
 
  private slots:
   void initTestCase() { InitialiseApplication(); }
-  void cleanupTestCase() { fixture::ResetGlobalState(); }
 
   void init() {
     StartTest();

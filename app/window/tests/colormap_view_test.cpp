@@ -14,13 +14,12 @@
 #include "app/window/tests/test_colormap.h"
 #include "app/window/tests/window_test.h"
 #include "imaging/palette.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/list_clicks.h"
 #include "testing/qt_tests.h"
 #include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
-#include "vfs/game_file_lookup.h"
+#include "vfs/game_files.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ class ColormapViewTest : public TWindowTest {
     // Index 0 is (255, 0, 127) in the colormap's colours, black in the built-in palette.
     QVERIFY(qRed(decoded.pixel(0, 0)) > 200 && qGreen(decoded.pixel(0, 0)) < 60);
 
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<TForm1>(files);
     QCOMPARE(Panel(), QString("dark.cmp"));
     Open("wall.mat");
     QCOMPARE(Shown(), ColoursOf(TestColormapPalette()));
@@ -120,7 +119,7 @@ class ColormapViewTest : public TWindowTest {
     QCOMPARE(Shown(), ColoursOf(DefaultPalette));
     QCOMPARE(Panel(), QString("Built-in palette"));
     QCOMPARE(LoadColormapSetting(), std::string());
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<TForm1>(files);
     Open("wall.mat");
     QCOMPARE(Shown(), ColoursOf(DefaultPalette));
     QVERIFY(answers->Messages().empty());
@@ -202,7 +201,7 @@ class ColormapViewTest : public TWindowTest {
     const std::string warning =
         "Cannot read the colormap " + gone + ": File not found. The built-in palette is used.";
     answers->CloseMessageBox();
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<TForm1>(files);
     QCOMPARE(answers->TakeMessageTexts(), std::vector<std::string>{warning});
     QVERIFY(answers->Messages().back().icon == TMessageIcon::kWarning);
     QCOMPARE(Panel(), QString("Built-in palette"));

@@ -23,13 +23,12 @@
 #include "imaging/palette.h"
 #include "platform/qt/registry_key.h"
 #include "sprite/thing_template.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
 #include "testing/temp_settings_store.h"
 #include "testing/test_answers.h"
 #include "vfs/container_cache.h"
-#include "vfs/game_file_lookup.h"
+#include "vfs/game_files.h"
 
 namespace {
 
@@ -102,7 +101,6 @@ class MainWindowTest : public TWindowTest {
 
  private slots:
   void initTestCase() { InitialiseApplication(); }
-  void cleanupTestCase() { fixture::ResetGlobalState(); }
 
   void init() {
     StartTest();
@@ -521,7 +519,7 @@ class MainWindowTest : public TWindowTest {
     StoreContainerSettings();
     Open(b);
     QCOMPARE(LoadRecentFiles(), (std::vector<std::string>{b, a}));
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<TForm1>(files);
     QCOMPARE(RecentItems(), QStringList({"&1 " + Q(b), "&2 " + Q(a)}));
     QCOMPARE(JkResourcePath, std::string());
   }

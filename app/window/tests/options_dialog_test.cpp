@@ -8,13 +8,12 @@
 #include "app/settings/container_settings.h"
 #include "app/window/start_up.h"
 #include "platform/qt/registry_key.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
 #include "testing/real_settings_key.h"
 #include "testing/test_answers.h"
 #include "vfs/container_cache.h"
-#include "vfs/game_file_lookup.h"
+#include "vfs/game_files.h"
 
 namespace {
 
@@ -49,10 +48,17 @@ class OptionsDialogTest : public QObject {
   std::unique_ptr<fixture::TempDir> files;
   std::unique_ptr<TTestAnswers> answers;
 
+  // The program's game files, and what start-up last read of the settings.
+  TGameFiles game_files;
+  std::string& JkResourcePath = game_files.JkResourcePath;
+  std::string& MotsResourcePath = game_files.MotsResourcePath;
+  bool SettingsKeyMissing = false;
+
   // Start-up as the program runs it, without the message loop.
   TForms Start() {
-    InitialiseUnits();
-    return CreateForms();
+    const TContainerSettings settings = InitialiseUnits(game_files);
+    SettingsKeyMissing = settings.key_missing;
+    return CreateForms(game_files, settings);
   }
 
  private slots:
@@ -62,22 +68,22 @@ class OptionsDialogTest : public QObject {
     store = std::make_unique<fixture::TempDir>();
     files = std::make_unique<fixture::TempDir>();
     TRegistryKey::SetStoreFolder(store->Path());
-    fixture::ResetGlobalState();
     answers = std::make_unique<TTestAnswers>();
   }
   void cleanup() {
     const std::size_t pending = answers->Pending();
     answers.reset();
-    FinaliseUnits();
+    JkResourcePath.clear();
+    MotsResourcePath.clear();
+    game_files.ContainerCache().Clear();
     TRegistryKey::SetStoreFolder("");
-    fixture::ResetGlobalState();
     store.reset();
     files.reset();
     QCOMPARE(pending, std::size_t{0});
   }
 
   void TheDialogIsLaidOutAsDesigned() {
-    TOptions options;
+    TOptions options(game_files);
     QCOMPARE(options.windowTitle(), QString("Options"));
     QCOMPARE(options.size(), QSize(502, 115));
     QCOMPARE(options.minimumSize(), options.maximumSize());
@@ -159,8 +165,8 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(Q(key.Read("JKGOB")), Q(gob));
     QCOMPARE(Q(key.Read("MOTSGOB")), Q(""));
     forms = {};
-    FinaliseUnits();
-    fixture::ResetGlobalState();
+    JkResourcePath.clear();
+    MotsResourcePath.clear();
     Start();  // the key exists now: no dialog, and the path read back
     QCOMPARE(JkResourcePath, gob);
 #endif
@@ -249,7 +255,7 @@ class OptionsDialogTest : public QObject {
   void TheBrowseButtonsFillTheEdits() {
     const std::string gob = files->Write("Res2.gob", std::string("GOB "));
     const std::string goo = files->Write("sub/jkmres.goo", std::string("GOB "));
-    TOptions options;
+    TOptions options(game_files);
     options.EBJKGOB.setText("typed.gob");
     answers->ChooseFile(gob);
     QTest::mouseClick(&options.BNJK, Qt::LeftButton);

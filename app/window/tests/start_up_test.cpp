@@ -9,7 +9,6 @@
 #include "app/settings/container_settings.h"
 #include "app/window/start_up.h"
 #include "testing/child_process.h"
-#include "testing/clean_state.h"
 #include "testing/fixtures.h"
 #include "testing/qt_tests.h"
 #include "testing/temp_settings_store.h"
@@ -37,20 +36,19 @@ class StartUpTest : public QObject {
   std::unique_ptr<fixture::TempSettingsStore> store;
   std::unique_ptr<fixture::TempDir> dir;
   std::unique_ptr<TTestAnswers> answers;
+  TGameFiles game_files;
 
  private slots:
   void initTestCase() { InitialiseApplication(); }
   void init() {
     store = std::make_unique<fixture::TempSettingsStore>();
     dir = std::make_unique<fixture::TempDir>();
-    fixture::ResetGlobalState();
     answers = std::make_unique<TTestAnswers>();
   }
   void cleanup() {
     const std::size_t pending = answers->Pending();
     answers.reset();
-    FinaliseUnits();
-    fixture::ResetGlobalState();
+    game_files.ContainerCache().Clear();
     store.reset();
     dir.reset();
     QCOMPARE(pending, std::size_t{0});
@@ -104,8 +102,7 @@ class StartUpTest : public QObject {
       }
       dialog.close();
     });
-    InitialiseUnits();
-    TForms forms = CreateForms(torch);
+    TForms forms = CreateForms(game_files, InitialiseUnits(game_files), torch);
     QCOMPARE(answers->Dialogs(), std::vector<std::string>{"Options"});
     QCOMPARE(shown_during_options, QString("n/a"));
     QCOMPARE(forms.Form1->Label14.text(), Q(torch));
@@ -117,11 +114,10 @@ class StartUpTest : public QObject {
 
   // A start file that cannot be opened ends with the open command's message; the window stays.
   void AStartFileFoundNowhereIsReported() {
-    StoreContainerSettings();  // not a first start
+    StoreContainerSettings("", "");  // not a first start
     const std::string missing = *dir / "missing.mat";
     answers->CloseMessageBox();
-    InitialiseUnits();
-    TForms forms = CreateForms(missing);
+    TForms forms = CreateForms(game_files, InitialiseUnits(game_files), missing);
     QCOMPARE(answers->TakeMessageTexts(),
              std::vector<std::string>{"Can't find file anywhere: " + missing});
     QCOMPARE(forms.Form1->Label14.text(), QString("n/a"));
