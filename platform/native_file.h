@@ -16,7 +16,8 @@ using Handle = void*;
 using Handle = int;
 #endif
 
-// Opens an existing file for reading, sharing read and write access with other openers.
+// Opens an existing file for reading, sharing read and write access with other openers, and on
+// Windows letting them rename or delete it too (a container stays open while it is cached).
 // A folder is refused as the Windows file API refuses it: access denied.
 Handle OpenForReading(const std::string& path);
 

@@ -51,11 +51,11 @@ for side in linux windows; do
   run $side import --dither bricks-dusk.png dithered.mat
   run $side import --format argb1555 --mips 2 bricks.png bricks1555.mat
   run $side import --transparent fire-5.png fire5.mat
-  run $side sprite --size 3 "$samples/fire.mat" fire.spr >template.txt
+  run $side sprite --size 3 "$samples/fire.mat" fire.spr >"$work/$side/template.txt"
   run $side convert --all-cels --format png "$work/samples.gob" pictures 2>/dev/null
   run $side convert --format jpg "$work/samples.gob" jpegs 2>/dev/null
   run $side extract "$work/samples.gob" extracted >/dev/null
-  run $side cat "$work/samples.gob>misc\\cmp\\dusk.cmp" >dusk.cmp
+  run $side cat "$work/samples.gob>misc\\cmp\\dusk.cmp" >"$work/$side/dusk.cmp"
   sed -i 1d "$work/$side/fire.spr"
 done
 
