@@ -110,6 +110,9 @@ class StartUpTest : public QObject {
     QCOMPARE(forms.Form1->Label12.text(), QString("32"));
     QVERIFY(forms.Form1->TrackBar1.isEnabled());
     QVERIFY(answers->Messages().empty());
+    // Shown afterwards, the window names the texture it shows.
+    forms.Form1->show();
+    QCOMPARE(forms.Form1->StatusText(), Q("Opened " + torch));
   }
 
   // A start file that cannot be opened ends with the open command's message; the window stays.
