@@ -246,8 +246,9 @@ class ColormapViewTest : public TWindowTest {
     QCOMPARE(window.StatusBar1Colormap.text(), QString("gone.cmp"));
 
     std::filesystem::remove(gone);
+    answers->ChooseFile(texture);
     answers->CloseMessageBox();
-    open();
+    window.OpenMAT1.trigger();
     QCOMPARE(answers->TakeMessageTexts(), std::vector<std::string>{warning});
     QCOMPARE(window.Image1.Image().colorTable(), ColoursOf(DefaultPalette));
   }

@@ -211,8 +211,9 @@ class MainWindowTest : public TWindowTest {
       QVERIFY(form->Panel1.rect().contains(groups[i]->geometry()));
     }
 #ifdef _WIN32
-    QSKIP("the captions' fit: Windows under test draws the offscreen platform's DejaVu fonts, hinted "
-          "wider than on Linux, not its own Segoe UI");
+    QSKIP(
+        "the captions' fit: Windows under test draws the offscreen platform's DejaVu fonts, hinted "
+        "wider than on Linux, not its own Segoe UI");
 #endif
     for (QLabel* label : form->findChildren<QLabel*>()) {
       if (label->text().isEmpty() || label == &form->Label14 || label == &form->StatusBar1Text)
@@ -396,8 +397,9 @@ class MainWindowTest : public TWindowTest {
     const std::string sprite = *dir / "wide.spr";
     answers->ChooseFile(sprite);
     form->Button1.click();
-    QVERIFY(FileText(sprite).ends_with("\r\nwide.mat  0  0.25     0.03    4 "
-                                       "    0     0     0.0      0.0    0.0     0.0\r\n"));
+    QVERIFY(
+        FileText(sprite).ends_with("\r\nwide.mat  0  0.25     0.03    4 "
+                                   "    0     0     0.0      0.0    0.0     0.0\r\n"));
   }
 
   // The command ends with the error's message; the window keeps the old texture, but the base
@@ -586,8 +588,8 @@ class MainWindowTest : public TWindowTest {
     answers->CancelFileDialog();
     form->Button1.click();
     QVERIFY(!form->RichEdit1.isEnabled());
-    QCOMPARE(form->StatusText(), QString(kLoadMatStatus));
-    QVERIFY(!fs::exists(*dir / "tallowmere.spr"));
+    QCOMPARE(form->StatusText(), Q("Opened " + *dir / "t.mat"));
+    QVERIFY(!fs::exists(*dir / "t.spr"));
   }
 
   // The platform's message is shown; the old file, the template box and the status stay.
@@ -709,7 +711,8 @@ class MainWindowTest : public TWindowTest {
     if (typed != written) QVERIFY(!fs::exists(*dir / typed.toStdString()));
     if (command == "Save1") {
       QVERIFY(form->RichEdit1.toPlainText().contains("sprite=wall.spr "));
-      QVERIFY(FileText(*dir / written.toStdString()).starts_with("#Sprite [" + *dir / written.toStdString() + "]"));
+      QVERIFY(FileText(*dir / written.toStdString())
+                  .starts_with("#Sprite [" + *dir / written.toStdString() + "]"));
     }
   }
 
@@ -749,6 +752,8 @@ class MainWindowTest : public TWindowTest {
     form->show();
     Open(WriteMat("big.mat", 256, 256));
     MoveTrackBarTo(4);
+    // The bars show or hide once the events queued by the new size are handled.
+    QCoreApplication::processEvents();
     QCOMPARE(form->Image1.size(), QSize(512, 512));
     QWidget& panel = form->Panel3;
     const QRect inside = panel.contentsRect();
@@ -791,7 +796,8 @@ class MainWindowTest : public TWindowTest {
         QDir::toNativeSeparators(QDir(TALLOWMERE_HELP_FOLDER).absoluteFilePath("tallowmere.html"))
             .toStdString();
     QCOMPARE(MessageTexts(), std::vector<std::string>{"No program could show the help page. Open "
-                                                      "it in your browser: " + page});
+                                                      "it in your browser: " +
+                                                      page});
     QCOMPARE(form->StatusText(), Q("Help page: " + page));
   }
 
