@@ -71,7 +71,7 @@ void RunImport(const ImportArguments& arguments, const ColormapOption& colormap,
   }
   if (context.status != 0) return;
 
-  for (const TImportWarning& warning : ImportWarnings(cels, out))
+  for (const TImportWarning& warning : ImportWarnings(cels, out, options.format))
     context.err << warning.name << ": Warning: " << warning.text << '\n';
   const TMatContents mat = ImportTexture(cels, options, palette);
   try {
