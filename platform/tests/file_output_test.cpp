@@ -110,8 +110,8 @@ TEST(ReplaceFileContentsTest, AFolderIsRefused) {
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents(dir / "sub", Bytes{1}); }), 5);
 }
 
-#ifndef _WIN32
 TEST(ReplaceFileContentsTest, AReadOnlyFolderIsRefusedAndTheOldFileKept) {
+  if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
   fixture::TempDir dir;
   const std::string path = dir.Write("box/out.bin", kOld);
   fs::permissions(dir / "box", fs::perms::owner_read | fs::perms::owner_exec);
@@ -130,6 +130,7 @@ TEST(ReplaceFileContentsTest, AReadOnlyFolderIsRefusedAndTheOldFileKept) {
 class WritableFileInAReadOnlyFolder : public testing::Test {
  protected:
   void SetUp() override {
+    if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
     path = dir.Write("shared/torch.spr", std::string("an old and longer sprite"));
     if (::geteuid() == 0) {
       ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
@@ -179,6 +180,9 @@ TEST_F(WritableFileInAReadOnlyFolder, AFailedWriteInPlaceIsReported) {
 
 // A write that fails half-way (here: the file size limit) leaves the old file as it was.
 TEST(ReplaceFileContentsTest, AFailedWriteKeepsTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file size limit that makes the write fail is POSIX's";
+#else
   fixture::TempDir dir;
   const std::string path = dir.Write("out.bin", kOld);
   struct rlimit saved;
@@ -194,10 +198,22 @@ TEST(ReplaceFileContentsTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_GT(code, 0);
   EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
   EXPECT_THAT(fixture::FilesIn(dir.Path()), testing::ElementsAre("out.bin"));
+#endif
 }
 
-// Devices are written into, never replaced: /dev/full reports a full disk and stays a device.
+// Devices are written into, never replaced: /dev/full reports a full disk and stays a device; on
+// Windows NUL takes the bytes and no file of that name appears.
 TEST(ReplaceFileContentsTest, ADeviceIsWrittenIntoNotReplaced) {
+#ifdef _WIN32
+  fixture::TempDir dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(NativePath(dir.Path()));
+  ReplaceFileContents("NUL", Bytes{1, 2, 3});
+  ReplaceFileContents(dir / "nul.spr", Bytes{1, 2, 3});
+  fs::current_path(before);
+  EXPECT_TRUE(fixture::FilesIn(dir.Path()).empty());
+  return;
+#endif
   ReplaceFileContents("/dev/null", Bytes{1, 2, 3});
   EXPECT_EQ(CodeOf([] { ReplaceFileContents("/dev/full", Bytes(100, 1)); }), 101);  // Disk full
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
@@ -205,6 +221,9 @@ TEST(ReplaceFileContentsTest, ADeviceIsWrittenIntoNotReplaced) {
 }
 
 TEST(ReplaceFileContentsTest, WritesThroughASymbolicLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
+#endif
   fixture::TempDir dir;
   const std::string target = dir.Write("real.bin", kOld);
   fs::create_symlink(target, dir / "link.bin");
@@ -212,6 +231,5 @@ TEST(ReplaceFileContentsTest, WritesThroughASymbolicLink) {
   EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
   EXPECT_EQ(fixture::ReadFileBytes(target), (Bytes{4, 2}));
 }
-#endif
 
 }  // namespace
