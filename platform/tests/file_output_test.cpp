@@ -125,12 +125,12 @@ TEST(ReplaceFileContentsTest, AReadOnlyFolderIsRefusedAndTheOldFileKept) {
   EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
 }
 
+#ifndef _WIN32  // Windows has no folder that forbids new files while its files stay writable
 // A file the user may write, in a folder the user may not (a shared folder owned by another user):
 // no temporary file can go beside it, so the file itself is written, and a failure is reported.
 class WritableFileInAReadOnlyFolder : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
     path = dir.Write("shared/torch.spr", std::string("an old and longer sprite"));
     if (::geteuid() == 0) {
       ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
@@ -177,6 +177,7 @@ TEST_F(WritableFileInAReadOnlyFolder, AFailedWriteInPlaceIsReported) {
   std::signal(SIGXFSZ, old_handler);
   EXPECT_GT(code, 0);
 }
+#endif
 
 // A write that fails half-way (here: the file size limit) leaves the old file as it was.
 TEST(ReplaceFileContentsTest, AFailedWriteKeepsTheOldFile) {
