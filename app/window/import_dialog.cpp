@@ -39,7 +39,7 @@ TImportDialog::TImportDialog(QWidget* parent)
   setWindowTitle("Import Picture");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(400, 214);
+  setFixedSize(460, 214);
 
   for (const auto& [text, top] : {std::tuple{"Pictures:", 12}, std::tuple{"Format:", 44},
                                   std::tuple{"Mip levels:", 108}, std::tuple{"Colormap:", 148}}) {
@@ -53,13 +53,13 @@ TImportDialog::TImportDialog(QWidget* parent)
     int left, top, width, height;
   };
   for (const Control& c :
-       {Control{Label2, "Label2", 96, 12, 296, 16},
+       {Control{Label2, "Label2", 96, 12, 356, 16},
         Control{ComboBox1, "ComboBox1", 96, 40, 160, 24},
         Control{CheckBox1, "CheckBox1", 96, 72, 140, 22},
         Control{CheckBox2, "CheckBox2", 240, 72, 152, 22},
         Control{SpinEdit1, "SpinEdit1", 96, 104, 64, 24},
-        Control{Label6, "Label6", 96, 148, 296, 16}, Control{BitBtn1, "BitBtn1", 232, 180, 75, 25},
-        Control{BitBtn2, "BitBtn2", 317, 180, 75, 25}}) {
+        Control{Label6, "Label6", 96, 148, 356, 16}, Control{BitBtn1, "BitBtn1", 292, 180, 75, 25},
+        Control{BitBtn2, "BitBtn2", 377, 180, 75, 25}}) {
     c.widget.setObjectName(c.name);
     c.widget.setGeometry(c.left, c.top, c.width, c.height);
   }
@@ -89,7 +89,10 @@ TImportDialog::TImportDialog(QWidget* parent)
 }
 
 bool TImportDialog::Execute(const std::vector<std::string>& pictures, const QString& colormap) {
-  Label2.setText(PicturesText(pictures));
+  // Long names are cut in the middle, so that the count and both ends stay.
+  Label2.setText(
+      Label2.fontMetrics().elidedText(PicturesText(pictures), Qt::ElideMiddle, Label2.width()));
+  Label2.setToolTip(PicturesText(pictures));
   Label6.setText(colormap);
   ComboBox1Change();
   return RunModalDialog(*this) == QDialog::Accepted;

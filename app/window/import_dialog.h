@@ -43,6 +43,6 @@ class TImportDialog : public QDialog {
   std::vector<std::unique_ptr<QLabel>> captions_;  // after the controls: they go first
 };
 
-// The text of Label2 for the pictures named: the one file name, or the count and the first and
-// last names ("3 pictures, one cel each: a.png ... c.png").
+// The text of Label2 for the pictures named (cut in the middle where it does not fit): the one file
+// name, or the count and the first and last names ("3 pictures, one cel each: a.png ... c.png").
 QString PicturesText(const std::vector<std::string>& pictures);

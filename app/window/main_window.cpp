@@ -403,6 +403,8 @@ void TForm1::CreateStatusBar() {
   Name(StatusBar1Text, "StatusBar1Text");
   // A permanent text: a menu's status tips would wipe a temporary message.
   StatusBar1.addWidget(&StatusBar1Text, 1);
+  // The window keeps its width: a long message is cut at the panels, which come and go.
+  StatusBar1Text.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   Name(StatusBar1Light, "StatusBar1Light");
   StatusBar1.addPermanentWidget(&StatusBar1Light);
   StatusBar1Light.hide();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -201,6 +202,30 @@ class TexturePicturesTest : public TWindowTest {
     QCOMPARE(int(mat.header[5]), bits);
     QCOMPARE(mat.blocks.at(0).transparent, transparent_flag);
     QCOMPARE(form->Label14.text(), Q(out));
+  }
+
+  // Every caption of the dialog fits; a long list of pictures is cut in the middle, whole in its
+  // tool tip.
+  void TheImportDialogsTextsFit() {
+    const std::vector<std::string> pictures = {
+        *dir / "first_frame_of_a_torch_flame_painted_at_dusk.png", *dir / "b.png",
+        *dir / "last_frame_of_a_torch_flame_painted_at_dusk.png"};
+    answers->HandleDialog([](QDialog& dialog) {
+      for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QRect needed = label->fontMetrics().boundingRect(label->rect(), 0, label->text());
+        QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                 qPrintable("clipped: " + label->text()));
+      }
+      auto& import = static_cast<TImportDialog&>(dialog);
+      QVERIFY(import.Label2.text().startsWith("3 pictures, one cel each: "));
+      QVERIFY(import.Label2.text().contains(QChar(0x2026)));
+      QVERIFY(import.Label2.text().endsWith("at_dusk.png"));
+      QCOMPARE(import.Label2.toolTip(),
+               QString("3 pictures, one cel each: first_frame_of_a_torch_flame_painted_at_dusk.png "
+                       "... last_frame_of_a_torch_flame_painted_at_dusk.png"));
+      dialog.reject();
+    });
+    QVERIFY(!form->ImportDialog1.Execute(pictures, "Built-in palette"));
   }
 
   // Cancelled at any step, nothing is written and the window stays as it was.
