@@ -27,11 +27,13 @@ bool TFileDialog::Execute() {
   request.file_name = FileName;
   request.default_ext = DefaultExt;
   request.must_exist = MustExist;
+  request.multiple = Multiple;
   const TFileDialogAnswer answer = RunFileDialog(request);
   if (!answer.accepted) return false;
   FileName = answer.file_name;
   // A native dialog or a typed path may come back without the suffix that Qt's own dialog adds.
   if (save_ && !DefaultExt.empty() && !HasExtension(FileName)) FileName += "." + DefaultExt;
+  Files = answer.file_names;
   FilterIndex = answer.filter_index;
   return true;
 }
