@@ -144,6 +144,17 @@ std::vector<std::uint8_t> PackLevel(const TRgbaImage& image, TMatPixelFormat for
   return out;
 }
 
+// The index that an indexed picture's see-through pixels hold when it is not 0: the colour key of
+// the texture it was exported from.
+std::optional<int> OtherColourKey(const TPictureFile& picture) {
+  if (!picture.Indexed()) return std::nullopt;
+  const std::vector<std::uint8_t>& pixels = picture.image.pixels;
+  for (std::size_t i = 0; i < picture.indices.size(); ++i) {
+    if (SeeThrough(pixels[4 * i + 3]) && picture.indices[i] != 0) return picture.indices[i];
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void CheckMipLevels(int width, int height, int mips) {
@@ -174,7 +185,7 @@ TImportPictures ReadImportPictures(TGameFiles& files, const std::vector<std::str
 }
 
 std::vector<TImportWarning> ImportWarnings(const std::vector<TImportCel>& cels,
-                                           const std::string& out_name) {
+                                           const std::string& out_name, TMatPixelFormat format) {
   std::vector<TImportWarning> warnings;
   for (const TImportCel& cel : cels) {
     const TRgbaImage& image = cel.picture.image;
@@ -182,6 +193,13 @@ std::vector<TImportWarning> ImportWarnings(const std::vector<TImportCel>& cels,
         !std::has_single_bit(static_cast<unsigned>(image.height))) {
       warnings.push_back({cel.name, "sides of " + SizeText(image.width, image.height) +
                                         " pixels; the games want powers of two"});
+    }
+    if (format != TMatPixelFormat::kIndexed) continue;
+    if (const std::optional<int> key = OtherColourKey(cel.picture)) {
+      warnings.push_back({cel.name, "the see-through pixels hold index " + std::to_string(*key) +
+                                        "; the texture's colour key is index 0, so they become "
+                                        "index 0 and pixels of index 0 take the nearest other "
+                                        "colour"});
     }
   }
   if (cels.size() > 16) {

@@ -66,9 +66,11 @@ TImportPictures ReadImportPictures(TGameFiles& files, const std::vector<std::str
                                    int mips);
 
 // What the games will not like: sides that are not powers of two, more than 16 cels, cels of
-// different sizes.
+// different sizes. For an 8-bit texture also what changes on the way: an indexed picture whose
+// see-through pixels hold another index than 0 (a texture with another colour key, exported) loses
+// that key, as the texture's key is index 0.
 std::vector<TImportWarning> ImportWarnings(const std::vector<TImportCel>& cels,
-                                           const std::string& out_name);
+                                           const std::string& out_name, TMatPixelFormat format);
 
 // Whether a cel of an indexed texture gets the transparent flag (each texture block has its own):
 // asked for, some pixel less than half opaque, or an indexed picture whose index 0 is (as export

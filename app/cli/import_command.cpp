@@ -65,7 +65,7 @@ void RunImport(const ImportArguments& arguments, const ColormapOption& colormap,
   if (context.status != 0) return;
   const std::vector<TImportCel>& cels = pictures.cels;
 
-  for (const TImportWarning& warning : ImportWarnings(cels, out))
+  for (const TImportWarning& warning : ImportWarnings(cels, out, options.format))
     context.err << warning.name << ": Warning: " << warning.text << '\n';
   const TMatContents mat = ImportTexture(cels, options, palette);
   try {

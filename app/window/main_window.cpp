@@ -95,6 +95,22 @@ bool RecentFileExists(TGameFiles& files, const std::string& name) {
          files.ContainerHoldsFile(container, name.substr(separator + 1));
 }
 
+// What the MAT readers raise for a file of another kind.
+constexpr const char* kNotAMatMessage = "Not a MAT file";
+
+#ifdef _WIN32
+constexpr const char* kFolderEnds = "\\/:";
+#else
+constexpr const char* kFolderEnds = "/";
+#endif
+
+// `name` in the folder of `previous` (a path chosen in a dialog before); `name` alone when
+// `previous` names no folder.
+std::string InFolderOf(const std::string& previous, const std::string& name) {
+  const std::size_t folder_end = previous.find_last_of(kFolderEnds);
+  return folder_end == std::string::npos ? name : previous.substr(0, folder_end + 1) + name;
+}
+
 // A decimal number as the sprite boxes hold it: "0.4" and "0.40" are one size.
 std::optional<double> NumberIn(const QString& text) {
   std::string bytes = text.toStdString();
@@ -355,14 +371,9 @@ void TForm1::CreateImageGroup() {
   GroupBox3.setGeometry(352, 8, 353, 353);
   Name(Panel3, "Panel3");
   Panel3.setGeometry(2, 15, 271, 312);
-  Panel3.setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel3.setLineWidth(2);
-  Panel3.setAutoFillBackground(true);
-  QPalette white = Panel3.palette();
-  white.setColor(QPalette::Window, Qt::white);
-  Panel3.setPalette(white);
   Name(Image1, "Image1");
-  Image1.setGeometry(2, 2, 0, 0);
+  Image1.resize(0, 0);
+  Panel3.Hold(Image1);
   Name(Image2, "Image2");
   Image2.setGeometry(353 - 25 - 6, 15 + 312 - 65, 25, 65);
   Image2.setPixmap(StandingFigure());
@@ -415,13 +426,16 @@ void TForm1::CreateStatusBar() {
 void TForm1::CreateDialogs() {
   OpenDialog1.Filter = "JK/MotS Textures|*.mat";
   SaveDialog1.Filter = "Bitmap|*.bmp";
+  SaveDialog1.DefaultExt = "bmp";
   SaveDialog2.Filter = "JPG|*.jpg";
+  SaveDialog2.DefaultExt = "jpg";
   SaveDialog3.Filter = "Jedi Knight Sprite|*.spr";
-  SaveDialog3.FileName = "tallowmere.spr";
+  SaveDialog3.DefaultExt = "spr";
   OpenDialog2.Filter = "Jedi Knight Sprite|*.spr";
   OpenDialog3.Filter = kPictureFilter;
   OpenDialog3.Multiple = true;
   SaveDialog4.Filter = "PNG|*.png";
+  SaveDialog4.DefaultExt = "png";
   SaveDialog5.Filter = "JK/MotS Textures|*.mat";
   SaveDialog5.DefaultExt = "mat";
 }
@@ -452,8 +466,12 @@ void TForm1::FormCreate() {
   SetStatusText(kLoadMatStatus);
 }
 
+QString TForm1::IdleStatusText() const {
+  return opened_name_.empty() ? QString(kLoadMatStatus) : Q("Opened " + opened_name_);
+}
+
 void TForm1::FormShow() {
-  SetStatusText(kLoadMatStatus);
+  SetStatusText(IdleStatusText());
   if (shown_before_) return;
   shown_before_ = true;
   if (const QScreen* screen = this->screen()) {
@@ -478,24 +496,37 @@ void TForm1::OpenMAT(const std::string& name) {
   BaseJkuHeight_ = Real48();
   UpdatePictureColours();
   // One reading of the file gives the first picture and every cel.
-  TWholeTexture texture = OpenWholeTexture(files_, name);
-  const TTexturePicture picture = FirstPicture(texture, palette_);
+  TWholeTexture texture;
+  TTexturePicture picture;
+  try {
+    texture = OpenWholeTexture(files_, name);
+    picture = FirstPicture(texture, palette_);
+  } catch (const Exception& error) {
+    // The reader does not know the name; the box names the file refused.
+    if (std::string(error.what()) == kNotAMatMessage) throw Exception(name + ": " + error.what());
+    throw;
+  }
   ShowOpenedTexture(name, std::move(texture.material), picture);
 }
 
 void TForm1::ShowOpenedTexture(const std::string& name, TOpenedMaterial texture,
                                const TTexturePicture& picture) {
   Label14.setText(Q(name));
-  // The preview takes its own copy and the texture's size, whatever the track bar's position.
   ShowPicture(picture);
   Label10.setText(QString::number(picture.size.width));
   Label12.setText(QString::number(picture.size.height));
   ConvertSizes();
+  // The texture takes the scale the track bar stands at, so that the slider, the boxes, the
+  // preview and the sprite file saved agree.
+  TrackBar1Change();
   Button1.setEnabled(true);
   TrackBar1.setEnabled(true);
   Save1.setEnabled(true);
   ShowCels(std::move(texture), picture.format);
   RememberRecentFile(picture.full_name);
+  opened_name_ = picture.full_name;
+  sprite_of_texture_ = false;
+  SetStatusText(IdleStatusText());
 }
 
 void TForm1::FormDragDrop(const std::string& name) {
@@ -546,7 +577,7 @@ void TForm1::ImportPictures(const std::vector<std::string>& names) {
   SaveDialog5.FileName = ChangeCompoundExt(names.front(), ".mat");
   if (!SaveDialog5.Execute()) return;
   const std::string& out = SaveDialog5.FileName;
-  const std::vector<TImportWarning> warnings = ImportWarnings(pictures.cels, out);
+  const std::vector<TImportWarning> warnings = ImportWarnings(pictures.cels, out, options.format);
   // The indices are those of full light: the light level changes how a texture is drawn, not
   // what it holds.
   const TPalette& full_light = colormap_in_use_.Colours(files_, colormap_).palette;
@@ -584,6 +615,7 @@ void TForm1::OpenSprite(const std::string& path) {
   }
   FindTrackBarStep();
   SaveDialog3.FileName = path;
+  sprite_of_texture_ = true;
 }
 
 void TForm1::FindTrackBarStep() {
@@ -751,8 +783,15 @@ TSpriteFields TForm1::SpriteFields() const {
   return fields;
 }
 
+void TForm1::OfferTextureName(TSaveDialog& dialog, const char* extension) const {
+  dialog.FileName = InFolderOf(dialog.FileName, ExportFileName(S(Label14.text()), extension));
+}
+
 void TForm1::Button1Click() {
+  // The sprite file saved or opened for the texture shown is offered again, to be replaced.
+  if (!sprite_of_texture_) OfferTextureName(SaveDialog3, ".spr");
   if (!SaveDialog3.Execute()) return;
+  sprite_of_texture_ = true;
   WriteSpriteFile(SaveDialog3.FileName, S(Label14.text()), SpriteFields());
   maketemplate();
 }
@@ -774,7 +813,7 @@ void TForm1::SavePreview(TSaveDialog& dialog, const char* extension, TPictureKin
     ShowMessage(kNoTextureMessage);
     return;
   }
-  dialog.FileName = ExportFileName(S(Label14.text()), extension);
+  OfferTextureName(dialog, extension);
   if (!dialog.Execute()) return;
   // The picture at the texture's own size, whatever size the preview is drawn at, and of the
   // dialog's kind whatever extension the user typed. BMP and JPEG carry no transparency; PNG
@@ -804,7 +843,13 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::Contents1Click() {
-  OpenExternalDocument(HelpPageUrl(kMainWindowHelpContext));
+  const QUrl url = HelpPageUrl(kMainWindowHelpContext);
+  const std::string page = S(QDir::toNativeSeparators(url.toLocalFile()));
+  // Said in any case: a browser asked may still fail out of sight.
+  SetStatusText(Q("Help page: " + page));
+  if (!OpenExternalDocument(url)) {
+    ShowMessage("No program could show the help page. Open it in your browser: " + page);
+  }
 }
 
 void TForm1::About1Click() {
@@ -833,7 +878,11 @@ void TForm1::UpdatePictureColours() {
   const bool readable = colours.readable;
   StatusBar1Colormap.setText(readable && !colormap_.empty() ? Q(ExtractCompoundName(colormap_))
                                                             : kBuiltinPaletteText);
-  if (!readable) {
+  // Told once: the textures opened afterwards are coloured alike without a word, until the file
+  // can be read again.
+  const bool tell = !readable && !colormap_warned_;
+  colormap_warned_ = !readable;
+  if (tell) {
     const std::string warning = "Cannot read the colormap " + colormap_ + ": " + colours.problem +
                                 ". The built-in palette is used.";
     ReportMessage(TMessageKind::kWarning, warning);

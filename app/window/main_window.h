@@ -36,6 +36,7 @@
 #include "app/window/import_dialog.h"
 #include "app/window/light_control.h"
 #include "app/window/preview_image.h"
+#include "app/window/preview_panel.h"
 #include "app/window/recent_files_menu.h"
 #include "app/window/track_bar.h"
 #include "imaging/colormap_in_use.h"
@@ -138,7 +139,7 @@ class TForm1 : public QMainWindow {
   TTrackBar TrackBar1;
   QPushButton Button1;
   QGroupBox GroupBox3;
-  QFrame Panel3;
+  TPreviewPanel Panel3;
   TPreviewImage Image1;
   QLabel Image2;
   TLightControl Panel4;
@@ -204,6 +205,11 @@ class TForm1 : public QMainWindow {
   // The sprite fields as the boxes hold them.
   TSpriteFields SpriteFields() const;
   void SavePreview(TSaveDialog& dialog, const char* extension, TPictureKind kind);
+  // Offers the texture's name with `extension` in the folder the dialog saved into last.
+  void OfferTextureName(TSaveDialog& dialog, const char* extension) const;
+  // What the status bar says when nothing else is to be said: the texture open, or how to open
+  // one.
+  QString IdleStatusText() const;
   // Reads the colormap in use into the palette the pictures get (the cels shown included): its
   // colours, or the built-in palette with one Warning naming the colormap and the reason when it
   // cannot be read. Names it in the status bar.
@@ -235,6 +241,11 @@ class TForm1 : public QMainWindow {
   TOpenedMaterial texture_;
   int shown_cel_ = 0;
   bool shown_before_ = false;
+  std::string opened_name_;  // the full name of the texture shown; empty before the first
+  bool colormap_warned_ = false;
+  // Save Sprite As names a sprite file of the texture shown (one saved or opened), not yet the
+  // texture's own name.
+  bool sprite_of_texture_ = false;  // the colormap in use could not be read, and was told
   TGameFiles& files_;
   std::string colormap_;
   TColormapInUse colormap_in_use_;

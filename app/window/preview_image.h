@@ -1,6 +1,6 @@
 // The preview `Image1`: holds its own copy of the decoded texture and draws it stretched to its own
 // bounds. A new picture gives the control the picture's size; the track bar then resizes it, and
-// the panel around it clips what does not fit. Transparent pixels show a grey checkerboard behind
+// the panel around it scrolls what does not fit. Transparent pixels show a grey checkerboard behind
 // them, as cut-out sprites are seen in paint programs.
 #pragma once
 

@@ -370,9 +370,20 @@ TEST(TextureImportTest, WarnsOfWhatTheGamesDoNotLike) {
     const char* name;
     std::vector<TImportCel> cels;
     std::vector<TImportWarning> warnings;
+    TMatPixelFormat format = TMatPixelFormat::kIndexed;
   };
   std::vector<TImportCel> seventeen;
   for (int i = 0; i < 17; ++i) seventeen.push_back(Grey(1, 1, {0}));
+  // Indexed pictures whose second pixel is see-through, holding index `key`.
+  const auto keyed = [](std::uint8_t key) {
+    TImportCel cel = Cel("keyed.png", 2, 1, {10, 10, 10, 255, 20, 20, 20, 0});
+    cel.picture.indices = {0, key};
+    cel.picture.colour_table.assign(768, 0);
+    return cel;
+  };
+  const std::string key_text =
+      "the see-through pixels hold index 5; the texture's colour key is index 0, so they become "
+      "index 0 and pixels of index 0 take the nearest other colour";
   for (const Case& c : std::vector<Case>{
            {"fine", {Grey(2, 4, std::vector<int>(8)), Grey(2, 4, std::vector<int>(8))}, {}},
            {"three_wide",
@@ -384,8 +395,11 @@ TEST(TextureImportTest, WarnsOfWhatTheGamesDoNotLike) {
             {{"out.mat",
               "cels of different sizes (grey.png 1 x 1, b.png 2 x 2); sprites "
               "stretch every cel over the same quad"}}},
+           {"key_5", {keyed(0), keyed(5)}, {{"keyed.png", key_text}}},
+           {"key_5_for_16_bits", {keyed(5)}, {}, TMatPixelFormat::kArgb1555},
+           {"key_0", {keyed(0)}, {}},
        }) {
-    EXPECT_EQ(ImportWarnings(c.cels, "out.mat"), c.warnings) << c.name;
+    EXPECT_EQ(ImportWarnings(c.cels, "out.mat", c.format), c.warnings) << c.name;
   }
 }
 

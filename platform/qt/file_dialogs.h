@@ -18,7 +18,8 @@ class TFileDialog {
   // The name the dialog starts from; after a confirmed dialog the chosen file's full path.
   std::string FileName;
   std::string Title;
-  // Added to a typed name without an extension; empty adds nothing.
+  // Added to a typed name without an extension (in a save dialog whatever dialog answered);
+  // empty adds nothing.
   std::string DefaultExt;
   // Only an existing file in an existing folder is accepted.
   bool MustExist = false;

@@ -132,10 +132,8 @@ int RunModalDialog(QDialog& dialog) {
   return dialog.exec();
 }
 
-void OpenExternalDocument(const QUrl& url) {
-  if (TScriptedAnswers* script = TScriptedAnswers::Active()) {
-    script->RecordDocument(url.toString().toStdString());
-    return;
-  }
-  QDesktopServices::openUrl(url);
+bool OpenExternalDocument(const QUrl& url) {
+  if (TScriptedAnswers* script = TScriptedAnswers::Active())
+    return script->RecordDocument(url.toString().toStdString());
+  return QDesktopServices::openUrl(url);
 }

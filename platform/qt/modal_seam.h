@@ -46,8 +46,9 @@ int RunMessageBox(const TMessageRequest& request);
 // Runs a dialog of the program modally and returns its result (QDialog::Accepted or Rejected).
 int RunModalDialog(QDialog& dialog);
 
-// Opens a document outside the program (the help page in the user's browser).
-void OpenExternalDocument(const QUrl& url);
+// Opens a document outside the program (the help page in the user's browser). False when no
+// program could be asked to show it; a program that was asked may still fail out of sight.
+bool OpenExternalDocument(const QUrl& url);
 
 // The filter text of a dialog request in Qt's form: "Bitmap|*.bmp" gives "Bitmap (*.bmp)",
 // "CMP&GOB Files|*.cmp;*.gob" gives "CMP&GOB Files (*.cmp *.gob)". A description without a mask is

@@ -45,6 +45,9 @@ class TScriptedAnswers {
 
   void SetUnansweredHandler(UnansweredHandler handler);
 
+  // The outside documents asked for from now on cannot be shown, as when no browser is installed.
+  void RefuseDocuments() { refuse_documents_ = true; }
+
   // Answers not yet taken.
   std::size_t Pending() const { return answers_.size(); }
 
@@ -59,7 +62,11 @@ class TScriptedAnswers {
   TFileDialogAnswer AnswerFileDialog(const TFileDialogRequest& request);
   int AnswerMessageBox(const TMessageRequest& request);
   int AnswerDialog(QDialog& dialog);
-  void RecordDocument(const std::string& url) { documents_.push_back(url); }
+  // Records the document; false when documents are refused.
+  bool RecordDocument(const std::string& url) {
+    documents_.push_back(url);
+    return !refuse_documents_;
+  }
 
  private:
   enum class Kind { kFile, kCancelFile, kMessage, kDialog };
@@ -81,4 +88,5 @@ class TScriptedAnswers {
   std::vector<TMessageRequest> messages_;
   std::vector<std::string> dialogs_;
   std::vector<std::string> documents_;
+  bool refuse_documents_ = false;
 };

@@ -9,7 +9,7 @@ void TFilterComboBox::SetFilter(const std::string& filter) {
   clear();
   const QStringList parts = QString::fromStdString(filter).split('|');
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) addItem(parts[i], parts[i + 1]);
-  setCurrentIndex(-1);
+  setCurrentIndex(count() - 1);
 }
 
 std::string TFilterComboBox::Mask() const {

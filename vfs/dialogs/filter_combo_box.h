@@ -10,7 +10,8 @@ class TFilterComboBox : public QComboBox {
  public:
   explicit TFilterComboBox(QWidget* parent);
 
-  // Replaces the list. Nothing is chosen afterwards.
+  // Replaces the list; the last filter shows as chosen, as it is the one the list uses until the
+  // user picks another.
   void SetFilter(const std::string& filter);
   const std::string& Filter() const { return filter_; }
 

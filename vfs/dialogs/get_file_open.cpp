@@ -39,7 +39,7 @@ TGetFileOpen::TGetFileOpen(QWidget* parent)
   AddCaption("&Container file:", DirList, 8, 8, 116);
   LBFileSize.setObjectName("LBFileSize");
   LBFileSize.setGeometry(128, 30, 120, 16);
-  LBFileSize.setText("0Kb");
+  LBFileSize.clear();
   AddCaption("&Current file size:", DirList, 8, 30, 116);
   BNDirUp.setObjectName("BNDirUp");
   BNDirUp.setGeometry(497, 52, 23, 22);
@@ -123,7 +123,7 @@ void TGetFileOpen::OpenContainerView(const std::string& path) {
   lister_.SetContainer(container_.get());
   lister_.FillList(CBFilter.Mask());
   LBContainer.setText(QString::fromStdString(path));
-  LBFileSize.setText("0Kb");
+  LBFileSize.clear();
 }
 
 bool TGetFileOpen::Execute() {
@@ -193,7 +193,8 @@ bool TGetFileOpen::EnterFolder(const std::string& folder) {
 }
 
 QString TGetFileOpen::SizeText(const TFileInfo* info) {
-  const std::int64_t size = info != nullptr ? info->Size() : 0;
+  if (info == nullptr) return {};
+  const std::int64_t size = info->Size();
   return QString::number((std::max<std::int64_t>(size, 0) + 1023) / 1024) + "Kb";
 }
 

@@ -82,7 +82,7 @@ class TGetFileOpen : public QDialog {
   // After the dialog was confirmed: the chosen name inside the container at `path`, and the
   // container let go.
   void TakeChoice(const std::string& path);
-  // The file size text for an entry: whole kilobytes, rounded up.
+  // The file size text for an entry: whole kilobytes, rounded up; empty when no file is named.
   static QString SizeText(const TFileInfo* info);
 
   std::vector<std::unique_ptr<QLabel>> captions_;

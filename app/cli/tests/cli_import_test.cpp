@@ -266,6 +266,38 @@ TEST(CliImportTest, ASeeThroughPixelOrTheOptionMakesIndexZeroTheKey) {
   }
 }
 
+// The texture's colour key is index 0: a texture keyed at another index comes back keyed at 0, and
+// the import says so for the PNG that carries the key (a BMP carries none).
+TEST(CliImportTest, AColourKeyOtherThanZeroIsWarnedOf) {
+  fixture::TempDir dir;
+  fixture::MatParts parts;
+  parts.textures = {fixture::MatTexture{2, 2, 1, true, 5, {0, 5, 7, 5}}};
+  const std::string mat = dir.Write("keyed.mat", fixture::Material(parts));
+  for (const std::string extension : {".png", ".bmp"}) {
+    const std::string picture = dir / ("keyed" + extension);
+    ASSERT_EQ(RunCliWith({"export", mat, picture}).status, 0);
+    const CliResult r = RunCliWith({"import", picture, dir / "back.mat"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fixture::MatFields back = Fields(dir / "back.mat");
+    if (extension == ".bmp") {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(back.blocks[0].levels[0], parts.textures[0].pixels);
+      continue;
+    }
+    EXPECT_EQ(r.err, picture +
+                         ": Warning: the see-through pixels hold index 5; the texture's colour key "
+                         "is index 0, so they become index 0 and pixels of index 0 take the "
+                         "nearest other colour\n");
+    EXPECT_EQ(back.blocks[0].transparent, 1u);
+    EXPECT_EQ(back.blocks[0].colour_key, 0u);
+    const Bytes pixels = back.blocks[0].levels[0];
+    EXPECT_EQ(pixels[1], 0);
+    EXPECT_EQ(pixels[3], 0);
+    EXPECT_NE(pixels[0], 0);
+    EXPECT_EQ(pixels[2], 7);
+  }
+}
+
 TEST(CliImportTest, EveryRefusalNamesTheFileAndWritesNothing) {
   fixture::TempDir dir;
   const std::string good = dir.Write("good.png", fixture::Png({2, 2, 0, 8, {1, 2, 3, 4}}));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -193,33 +194,63 @@ class ColormapViewTest : public TWindowTest {
     QCOMPARE(LoadColormapSetting(), gob + ">misc\\cmp\\dark.cmp");
   }
 
-  // The stored colormap is gone: one Warning when the window starts and one when a texture opens,
-  // each naming it and the reason; the built-in palette is used, and the setting stays.
-  void AStoredColormapThatCannotBeReadWarnsAndKeepsTheSetting() {
+  // The browse dialog shows the filter its list uses, and a size only for a file picked.
+  void TheChooserShowsItsFilterAndASizeOnlyForAFile() {
+    JkResourcePath = gob;
+    answers->HandleDialog([this](QDialog&) {
+      TGetFileOpen& chooser = form->GetFileOpen;
+      QCOMPARE(chooser.CBFilter.currentText(), QString("CMP&GOB Files"));
+      QCOMPARE(chooser.LBFileSize.text(), QString());
+      ClickListItem(chooser.DirList, "dark.cmp");
+      QCOMPARE(chooser.LBFileSize.text(), QString("17Kb"));
+      chooser.EBFname.setText("nothing.cmp");
+      QCOMPARE(chooser.LBFileSize.text(), QString());
+      QTest::mouseClick(&chooser.BNCancel, Qt::LeftButton);
+    });
+    form->Colormap1.trigger();
+    QCOMPARE(Panel(), QString("Built-in palette"));
+  }
+
+  // The stored colormap is gone: one Warning naming it and the reason when the window starts, a
+  // texture given at start included; the built-in palette is used, and the setting stays. Textures
+  // opened later say nothing more; once the file is back it colours them, and gone again it is
+  // told again.
+  void AStoredColormapThatCannotBeReadWarnsOnceAndKeepsTheSetting() {
     const std::string gone = *dir / "gone.cmp";
     StoreColormapSetting(gone);
     const std::string warning =
         "Cannot read the colormap " + gone + ": File not found. The built-in palette is used.";
+    const std::string texture = dir->Write("t.mat", fixture::PatternMat(8, 8));
     answers->CloseMessageBox();
-    form = std::make_unique<TForm1>(files);
+    TForms forms = CreateForms(files, InitialiseUnits(files), texture);
+    TForm1& window = *forms.Form1;
     QCOMPARE(answers->TakeMessageTexts(), std::vector<std::string>{warning});
     QVERIFY(answers->Messages().back().icon == TMessageIcon::kWarning);
-    QCOMPARE(Panel(), QString("Built-in palette"));
+    QCOMPARE(window.StatusBar1Colormap.text(), QString("Built-in palette"));
+    QCOMPARE(window.Label10.text(), QString("8"));
+    QCOMPARE(window.Image1.Image().colorTable(), ColoursOf(DefaultPalette));
 
-    answers->ChooseFile(dir->Write("t.mat", fixture::PatternMat(8, 8)));
-    answers->CloseMessageBox();
-    form->OpenMAT1.trigger();
-    QCOMPARE(answers->TakeMessageTexts(), std::vector<std::string>{warning});
-    QCOMPARE(Shown(), ColoursOf(DefaultPalette));
-    QCOMPARE(form->Label10.text(), QString("8"));
+    const auto open = [&] {
+      answers->ChooseFile(texture);
+      window.OpenMAT1.trigger();
+    };
+    open();
+    QVERIFY(answers->TakeMessageTexts().empty());
+    QCOMPARE(window.Image1.Image().colorTable(), ColoursOf(DefaultPalette));
     QCOMPARE(LoadColormapSetting(), gone);
 
-    // Once the file is there again, it colours the next texture.
     dir->Write("gone.cmp", TestColormap());
-    Open(*dir / "t.mat");
+    open();
     QVERIFY(answers->TakeMessageTexts().empty());
-    QCOMPARE(Shown(), ColoursOf(TestColormapPalette()));
-    QCOMPARE(Panel(), QString("gone.cmp"));
+    QCOMPARE(window.Image1.Image().colorTable(), ColoursOf(TestColormapPalette()));
+    QCOMPARE(window.StatusBar1Colormap.text(), QString("gone.cmp"));
+
+    std::filesystem::remove(gone);
+    answers->ChooseFile(texture);
+    answers->CloseMessageBox();
+    window.OpenMAT1.trigger();
+    QCOMPARE(answers->TakeMessageTexts(), std::vector<std::string>{warning});
+    QCOMPARE(window.Image1.Image().colorTable(), ColoursOf(DefaultPalette));
   }
 };
 

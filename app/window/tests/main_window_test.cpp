@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -128,7 +129,7 @@ class MainWindowTest : public TWindowTest {
     }
     QCOMPARE(form->Image2.size(), QSize(25, 65));
     QCOMPARE(form->Image2.pixmap().size(), QSize(23, 60));
-    QCOMPARE(form->Image1.pos(), QPoint(2, 2));
+    QCOMPARE(form->Image1.mapTo(&form->Panel3, QPoint(0, 0)), QPoint(2, 2));
     QCOMPARE(form->StatusBar1.height(), 19);
     QCOMPARE(form->windowTitle(), QString("Tallowmere"));
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -263,7 +264,7 @@ class MainWindowTest : public TWindowTest {
     QVERIFY(form->TrackBar1.isEnabled());
     QVERIFY(form->Button1.isEnabled());
     QVERIFY(form->Save1.isEnabled());
-    QCOMPARE(form->StatusText(), QString(kLoadMatStatus));
+    QCOMPARE(form->StatusText(), Q("Opened " + path));
   }
 
   // A bare name goes through the game file lookup into the Jedi Knight container. (The platform's
@@ -278,6 +279,7 @@ class MainWindowTest : public TWindowTest {
     fs::current_path(before);
     QVERIFY(MessageTexts().empty());
     QCOMPARE(form->Label14.text(), QString("wall.mat"));
+    QCOMPARE(form->StatusText(), Q("Opened " + JkResourcePath + ">mat\\wall.mat"));
     QCOMPARE(form->Label10.text(), QString("32"));
     QCOMPARE(form->Label12.text(), QString("16"));
     QCOMPARE(form->Image1.Picture()->ScanLine(15)[31], std::uint8_t((31 + 45) % 256));
@@ -379,14 +381,25 @@ class MainWindowTest : public TWindowTest {
     });
   }
 
-  void ANewTextureKeepsTheTrackBarWhereItStands() {
+  // A texture opened takes the scale the track bar stands at: the boxes, the preview and the
+  // sprite file agree with the position shown, and the base sizes are the texture's own.
+  void ANewTextureTakesTheTrackBarsScale() {
     Open(WriteMat("big.mat", 64, 64));
     MoveTrackBarTo(4);
     Open(WriteMat("small.mat", 32, 32));
     QCOMPARE(form->TrackBar1.value(), 4);
-    ExpectSizes("0.10", "0.10", 32, 32);
-    QTest::keyClick(&form->TrackBar1, Qt::Key_Right);
+    QCOMPARE(form->Label4.text(), QString("0.10"));
     ExpectSizes("0.20", "0.20", 64, 64);
+    MoveTrackBarTo(3);
+    Open(WriteMat("wide.mat", 64, 8));
+    QCOMPARE(form->Label5.text(), QString("0.03"));
+    ExpectSizes("0.25", "0.03", 80, 10);
+    const std::string sprite = *dir / "wide.spr";
+    answers->ChooseFile(sprite);
+    form->Button1.click();
+    QVERIFY(
+        FileText(sprite).ends_with("\r\nwide.mat  0  0.25     0.03    4 "
+                                   "    0     0     0.0      0.0    0.0     0.0\r\n"));
   }
 
   // The command ends with the error's message; the window keeps the old texture, but the base
@@ -404,7 +417,7 @@ class MainWindowTest : public TWindowTest {
     std::string expected = "Can't find file anywhere: " + bad;
     if (kind == "junk") {
       dir->Write("bad.mat", std::string("NOT A MAT FILE AT ALL"));
-      expected = "Not a MAT file";
+      expected = bad + ": Not a MAT file";
     }
     answers->ChooseFile(bad);
     answers->CloseMessageBox();
@@ -414,6 +427,7 @@ class MainWindowTest : public TWindowTest {
     QCOMPARE(answers->Messages()[0].text, expected);
     MessageTexts();
     QCOMPARE(form->Label14.text(), Q(good));
+    QCOMPARE(form->StatusText(), Q("Opened " + good));
     QCOMPARE(form->Label10.text(), QString("64"));
     QCOMPARE(form->Label4.text(), QString("0.20"));
     ExpectSizes("0.20", "0.20", 64, 64);
@@ -453,7 +467,7 @@ class MainWindowTest : public TWindowTest {
     dir->Write("junk.mat", std::string("NOT A MAT FILE AT ALL"));
     answers->CloseMessageBox();
     QVERIFY(Drop({Q(*dir / "junk.mat")}));
-    QCOMPARE(MessageTexts(), std::vector<std::string>{"Not a MAT file"});
+    QCOMPARE(MessageTexts(), std::vector<std::string>{*dir / "junk.mat" + ": Not a MAT file"});
     QCOMPARE(form->Label14.text(), Q(other));
   }
 
@@ -534,7 +548,7 @@ class MainWindowTest : public TWindowTest {
     const TFileDialogRequest& request = answers->FileDialogs().back();
     QVERIFY(request.save);
     QCOMPARE(request.filter, std::string("Jedi Knight Sprite|*.spr"));
-    QCOMPARE(request.file_name, std::string("tallowmere.spr"));
+    QCOMPARE(request.file_name, std::string("torch.spr"));
     QCOMPARE(
         FileText(sprite),
         "#Sprite [" + sprite + "] created by Tallowmere\r\n" + kHeader +
@@ -552,14 +566,14 @@ class MainWindowTest : public TWindowTest {
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
     QCOMPARE(form->StatusText(), QString(kTemplateCopiedStatus));
 
-    // Again through the menu, with the typed fields and another name: the dialog starts from the
-    // last path, and the template box starts again from empty.
+    // Again through the menu, with the typed fields and another name: the dialog offers the
+    // texture's name in the folder saved into last, and the template box starts again from empty.
     form->Edit5.setText("1,5");
     form->Edit9.clear();
     const std::string again = *dir / "big.torch.spr";
     answers->ChooseFile(again);
     form->Save1.trigger();
-    QCOMPARE(answers->FileDialogs().back().file_name, sprite);
+    QCOMPARE(answers->FileDialogs().back().file_name, std::string(*dir / "torch.spr"));
     QCOMPARE(FileText(again),
              "#Sprite [" + again + "] created by Tallowmere\r\n" + kHeader +
                  "torch.mat  0  1,5     0.20    4     0          0.0      0.0    0.0     0.0\r\n");
@@ -574,8 +588,8 @@ class MainWindowTest : public TWindowTest {
     answers->CancelFileDialog();
     form->Button1.click();
     QVERIFY(!form->RichEdit1.isEnabled());
-    QCOMPARE(form->StatusText(), QString(kLoadMatStatus));
-    QVERIFY(!fs::exists(*dir / "tallowmere.spr"));
+    QCOMPARE(form->StatusText(), Q("Opened " + *dir / "t.mat"));
+    QVERIFY(!fs::exists(*dir / "t.spr"));
   }
 
   // The platform's message is shown; the old file, the template box and the status stay.
@@ -626,8 +640,8 @@ class MainWindowTest : public TWindowTest {
     QCOMPARE(saved.pixelIndex(5, 2), 11);
     QCOMPARE(bytes[28], std::uint8_t{8});  // bits per pixel
 
-    // No extension is added to a typed name; the same name is replaced without a question.
-    const std::string jpeg = *dir / "torch";
+    // The same name is replaced without a question.
+    const std::string jpeg = *dir / "torch.jpg";
     answers->ChooseFile(jpeg);
     form->JPG1.trigger();
     QCOMPARE(answers->FileDialogs().back().file_name, std::string("torch.jpg"));
@@ -661,6 +675,105 @@ class MainWindowTest : public TWindowTest {
     QVERIFY(!fs::exists(nowhere));
   }
 
+  // A name typed without an extension gets the dialog's own; one typed with any extension keeps
+  // it.
+  void ATypedNameWithoutAnExtensionGetsTheDialogsOwn_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("BMP") << "BMP1"
+                         << "wall"
+                         << "wall.bmp";
+    QTest::newRow("JPG") << "JPG1"
+                         << "wall"
+                         << "wall.jpg";
+    QTest::newRow("sprite") << "Save1"
+                            << "wall"
+                            << "wall.spr";
+    QTest::newRow("JPG, another extension kept") << "JPG1"
+                                                 << "wall.jpeg"
+                                                 << "wall.jpeg";
+    QTest::newRow("sprite, a dot in the folder") << "Save1"
+                                                 << "v1.2/wall"
+                                                 << "v1.2/wall.spr";
+  }
+  void ATypedNameWithoutAnExtensionGetsTheDialogsOwn() {
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    Open(WriteMat("mat/torch.mat", 8, 8));
+    fs::create_directories(*dir / "v1.2");
+    answers->ChooseFile(*dir / typed.toStdString());
+    QAction& action = command == "BMP1" ? form->BMP1 : command == "JPG1" ? form->JPG1 : form->Save1;
+    action.trigger();
+    QVERIFY(MessageTexts().empty());
+    QVERIFY(fs::is_regular_file(*dir / written.toStdString()));
+    if (typed != written) QVERIFY(!fs::exists(*dir / typed.toStdString()));
+    if (command == "Save1") {
+      QVERIFY(form->RichEdit1.toPlainText().contains("sprite=wall.spr "));
+      QVERIFY(FileText(*dir / written.toStdString())
+                  .starts_with("#Sprite [" + *dir / written.toStdString() + "]"));
+    }
+  }
+
+  // Each save dialog offers the texture's name in the folder it saved into last; a cancelled one
+  // keeps its folder.
+  void TheSaveDialogsStartInTheFolderSavedIntoLast() {
+    Open(WriteMat("mat/torch.mat", 8, 8));
+    fs::create_directories(*dir / "pictures");
+    fs::create_directories(*dir / "sprites");
+    const auto offered = [this] { return answers->FileDialogs().back().file_name; };
+    answers->ChooseFile(*dir / "pictures/first.bmp");
+    form->BMP1.trigger();
+    QCOMPARE(offered(), std::string("torch.bmp"));
+    answers->ChooseFile(*dir / "sprites/first.spr");
+    form->Button1.click();
+    QCOMPARE(offered(), std::string("torch.spr"));
+
+    Open(WriteMat("mat/fire.mat", 8, 8));
+    answers->CancelFileDialog();
+    form->BMP1.trigger();
+    QCOMPARE(offered(), std::string(*dir / "pictures/fire.bmp"));
+    answers->CancelFileDialog();
+    form->BMP1.trigger();
+    QCOMPARE(offered(), std::string(*dir / "pictures/fire.bmp"));
+    answers->CancelFileDialog();
+    form->Button1.click();
+    QCOMPARE(offered(), std::string(*dir / "sprites/fire.spr"));
+    // The JPEG dialog has saved nothing yet.
+    answers->CancelFileDialog();
+    form->JPG1.trigger();
+    QCOMPARE(offered(), std::string("fire.jpg"));
+    QVERIFY(MessageTexts().empty());
+  }
+
+  // A preview larger than its panel gets scroll bars that reach every edge of the picture.
+  void ALargePreviewScrolls() {
+    form->show();
+    Open(WriteMat("big.mat", 256, 256));
+    MoveTrackBarTo(4);
+    // The bars show or hide once the events queued by the new size are handled.
+    QCoreApplication::processEvents();
+    QCOMPARE(form->Image1.size(), QSize(512, 512));
+    QWidget& panel = form->Panel3;
+    const QRect inside = panel.contentsRect();
+    const QPoint corner(511, 511);
+    QVERIFY(!inside.contains(form->Image1.mapTo(&panel, corner)));
+    int visible = 0;
+    for (QScrollBar* bar : panel.findChildren<QScrollBar*>()) {
+      if (!bar->isVisible()) continue;
+      ++visible;
+      bar->setValue(bar->maximum());
+    }
+    QCOMPARE(visible, 2);
+    QVERIFY(inside.contains(form->Image1.mapTo(&panel, corner)));
+    // Back at the own size, the picture fits and the bars go.
+    MoveTrackBarTo(2);
+    QCoreApplication::processEvents();
+    for (QScrollBar* bar : panel.findChildren<QScrollBar*>()) QVERIFY(!bar->isVisible());
+    QCOMPARE(form->Image1.mapTo(&panel, QPoint(0, 0)), QPoint(2, 2));
+  }
+
   void HelpOpensThePageAtContext1000() {
     SetHelpPageFolders({dir->Path() + "/none", TALLOWMERE_HELP_FOLDER});
     form->Contents1.trigger();
@@ -670,6 +783,22 @@ class MainWindowTest : public TWindowTest {
     QFile page(url.toLocalFile());
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.readAll().contains("id=\"context-1000\""));
+    QCOMPARE(form->StatusText(), "Help page: " + QDir::toNativeSeparators(url.toLocalFile()));
+  }
+
+  // No program could show the page (no browser): a message says where it is, to open by hand.
+  void HelpWithoutABrowserSaysWhereThePageIs() {
+    SetHelpPageFolders({TALLOWMERE_HELP_FOLDER});
+    answers->RefuseDocuments();
+    answers->CloseMessageBox();
+    form->Contents1.trigger();
+    const std::string page =
+        QDir::toNativeSeparators(QDir(TALLOWMERE_HELP_FOLDER).absoluteFilePath("tallowmere.html"))
+            .toStdString();
+    QCOMPARE(MessageTexts(), std::vector<std::string>{"No program could show the help page. Open "
+                                                      "it in your browser: " +
+                                                      page});
+    QCOMPARE(form->StatusText(), Q("Help page: " + page));
   }
 
   void AMissingHelpPageSaysWhereItWasLookedFor() {
@@ -694,13 +823,18 @@ class MainWindowTest : public TWindowTest {
     QVERIFY(about.text.find('\n') == about.text.find("\r\n") + 1);
   }
 
+  // Before a texture it asks for one; with one open it names it.
   void ShowingTheWindowSetsTheStatusText() {
-    Open(WriteMat("t.mat", 8, 8));
+    form->show();
+    QCOMPARE(form->StatusText(), QString(kLoadMatStatus));
+    form->hide();
+    const std::string path = WriteMat("t.mat", 8, 8);
+    Open(path);
     answers->ChooseFile(*dir / "t.spr");
     form->Button1.click();
     QCOMPARE(form->StatusText(), QString(kTemplateCopiedStatus));
     form->show();
-    QCOMPARE(form->StatusText(), QString(kLoadMatStatus));
+    QCOMPARE(form->StatusText(), Q("Opened " + path));
   }
 
   void ExitEndsTheMessageLoop() {

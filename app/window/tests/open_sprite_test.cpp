@@ -132,8 +132,8 @@ class OpenSpriteTest : public TWindowTest {
 
   // A file written by hand: comments, blank lines, tabs, LF ends, numbers written otherwise than
   // the track bar writes them. The boxes hold the file's texts; the track bar stands at the step of
-  // the same size, or where it stood when the size is none of its steps (the preview then at the
-  // texture's own size, as an open gives it).
+  // the same size, or where it stood when the size is none of its steps (the preview then at that
+  // step's scale, as an open gives it).
   void AHandWrittenSpriteFillsTheBoxesAndFindsItsStep_data() {
     QTest::addColumn<QString>("sizes");
     QTest::addColumn<int>("position");
@@ -141,8 +141,8 @@ class OpenSpriteTest : public TWindowTest {
     QTest::newRow("double, written short") << "0.4 0.2" << 4 << QSize(128, 64);
     QTest::newRow("half, with an exponent") << "1e-1\t5.0E-2" << 0 << QSize(32, 16);
     QTest::newRow("own size") << "0.200 .1" << 2 << QSize(64, 32);
-    QTest::newRow("no step") << "0.33 0.1" << 3 << QSize(64, 32);
-    QTest::newRow("one side a step") << "0.4 0.1" << 3 << QSize(64, 32);
+    QTest::newRow("no step") << "0.33 0.1" << 3 << QSize(80, 40);
+    QTest::newRow("one side a step") << "0.4 0.1" << 3 << QSize(80, 40);
   }
   void AHandWrittenSpriteFillsTheBoxesAndFindsItsStep() {
     QFETCH(QString, sizes);

@@ -68,10 +68,12 @@ class StartUpTest : public QObject {
   void TheProgramPrintsItsVersionAndHelp() {
     fixture::ChildLimits limits;
     limits.timeout = std::chrono::seconds(60);
-    const fixture::ChildResult version = fixture::RunChild(TALLOWMERE_WINDOW_PROGRAM, {"--version"}, limits);
+    const fixture::ChildResult version =
+        fixture::RunChild(TALLOWMERE_WINDOW_PROGRAM, {"--version"}, limits);
     QCOMPARE(version.exit_status, 0);
     QCOMPARE(Q(version.out), Q("tallowmere " TALLOWMERE_VERSION_TEXT "\n"));
-    const fixture::ChildResult help = fixture::RunChild(TALLOWMERE_WINDOW_PROGRAM, {"--help"}, limits);
+    const fixture::ChildResult help =
+        fixture::RunChild(TALLOWMERE_WINDOW_PROGRAM, {"--help"}, limits);
     QCOMPARE(help.exit_status, 0);
     QVERIFY(help.out.starts_with("Usage: tallowmere [MAT]\n"));
   }
@@ -110,6 +112,9 @@ class StartUpTest : public QObject {
     QCOMPARE(forms.Form1->Label12.text(), QString("32"));
     QVERIFY(forms.Form1->TrackBar1.isEnabled());
     QVERIFY(answers->Messages().empty());
+    // Shown afterwards, the window names the texture it shows.
+    forms.Form1->show();
+    QCOMPARE(forms.Form1->StatusText(), Q("Opened " + torch));
   }
 
   // A start file that cannot be opened ends with the open command's message; the window stays.

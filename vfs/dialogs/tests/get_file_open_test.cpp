@@ -140,7 +140,7 @@ class GetFileOpenTest : public QObject {
     QCOMPARE(dialog.windowTitle(), QString("Open File inside "));
     QCOMPARE(dialog.size(), QSize(528, 348));
     QCOMPARE(dialog.DirList.size(), QSize(489, 217));
-    QCOMPARE(dialog.LBFileSize.text(), QString("0Kb"));
+    QCOMPARE(dialog.LBFileSize.text(), QString());
     QCOMPARE(dialog.BNDirUp.toolTip(), QString("Return to parent directory"));
     dialog.SetFilter("CMP&GOB Files|*.cmp;*.gob;*.goo|Textures|*.mat");
     QCOMPARE(dialog.CBFilter.count(), 2);
@@ -148,8 +148,9 @@ class GetFileOpenTest : public QObject {
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QString::fromStdString("Files inside " + gob));
     QCOMPARE(dialog.LBContainer.text(), QString::fromStdString(gob));
-    // Nothing chosen in the filter box: the last filter's mask.
+    // Nothing chosen in the filter box: the last filter's mask, and the box shows it.
     QCOMPARE(Texts(dialog.DirList), QStringList({"[sub]", "b.mat"}));
+    QCOMPARE(dialog.CBFilter.currentText(), QString("Textures"));
     dialog.CBFilter.setCurrentIndex(0);
     emit dialog.CBFilter.activated(0);
     QCOMPARE(Texts(dialog.DirList), QStringList({"[sub]", "a.cmp", "E.GOB"}));
@@ -177,7 +178,7 @@ class GetFileOpenTest : public QObject {
     dialog.EBFname.setText("E.gob");
     QCOMPARE(dialog.LBFileSize.text(), QString("2Kb"));
     dialog.EBFname.setText("nothing");
-    QCOMPARE(dialog.LBFileSize.text(), QString("0Kb"));
+    QCOMPARE(dialog.LBFileSize.text(), QString());
     dialog.EBFname.setText("sub");
     QTest::mouseClick(&dialog.BNOpen, Qt::LeftButton);
     QCOMPARE(dialog.CurrentDir(), std::string("sub"));
