@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/output_paths.h"
+#include "batch/output_paths.h"
 #include "app/cli/tests/cli_runner.h"
 #include "testing/child_process.h"
 #include "testing/fixtures.h"
