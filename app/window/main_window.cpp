@@ -180,6 +180,7 @@ void TForm1::CreateMenus() {
   File1.setTitle("&File");
   Name(File1, "File1");
   item(OpenMAT1, "OpenMAT1", "Open &MAT");
+  item(BrowseTextures1, "BrowseTextures1", "&Browse Textures...");
   SaveMATas1.setTitle("Save MAT as");
   Name(SaveMATas1, "SaveMATas1");
   item(BMP1, "BMP1", "BMP");
@@ -196,6 +197,7 @@ void TForm1::CreateMenus() {
   item(About1, "About1", "About");
 
   File1.addAction(&OpenMAT1);
+  File1.addAction(&BrowseTextures1);
   File1.addSeparator();
   SaveMATas1.addAction(&BMP1);
   SaveMATas1.addAction(&JPG1);
@@ -355,6 +357,7 @@ void TForm1::CreateDialogs() {
 
 void TForm1::ConnectHandlers() {
   connect(&OpenMAT1, &QAction::triggered, this, Guarded([this] { OpenMAT1Click(); }));
+  connect(&BrowseTextures1, &QAction::triggered, this, Guarded([this] { BrowseTextures1Click(); }));
   connect(&BMP1, &QAction::triggered, this, Guarded([this] { BMP1Click(); }));
   connect(&JPG1, &QAction::triggered, this, Guarded([this] { JPG1Click(); }));
   connect(&Save1, &QAction::triggered, this, Guarded([this] { Button1Click(); }));
@@ -414,6 +417,34 @@ void TForm1::OpenMAT(const std::string& name) {
   Save1.setEnabled(true);
   ShowCels(std::move(texture.material), picture.format);
   RememberRecentFile(picture.full_name);
+}
+
+void TForm1::BrowseTextures1Click() {
+  ShowTextureBrowser();
+  TextureBrowser1->ShowDefaultSource();
+}
+
+void TForm1::BrowseTextures(const std::string& source) {
+  ShowTextureBrowser();
+  TextureBrowser1->SetSource(source);
+}
+
+void TForm1::ShowTextureBrowser() {
+  if (!TextureBrowser1) {
+    TextureBrowser1 = std::make_unique<TTextureBrowser>(
+        files_, palette_, [this](const std::string& name) { OpenMAT(name); }, this);
+    // Beside this window where the screen has room, else where the window manager puts it.
+    const QRect frame = frameGeometry();
+    const QScreen* screen = this->screen();
+    if (screen != nullptr &&
+        screen->availableGeometry().contains(
+            QRect(frame.topRight() + QPoint(8, 0), TextureBrowser1->frameGeometry().size()))) {
+      TextureBrowser1->move(frame.topRight() + QPoint(8, 0));
+    }
+  }
+  TextureBrowser1->show();
+  TextureBrowser1->raise();
+  TextureBrowser1->activateWindow();
 }
 
 void TForm1::FormDragDrop(const std::string& name) {
@@ -659,4 +690,5 @@ void TForm1::UseColormap(const std::string& colormap) {
   StoreColormapSetting(colormap_);
   UpdatePictureColours();
   Image1.SetColours(palette_);
+  if (TextureBrowser1) TextureBrowser1->SetPalette(palette_);
 }

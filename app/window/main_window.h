@@ -32,6 +32,7 @@
 #include "app/window/cel_group.h"
 #include "app/window/preview_image.h"
 #include "app/window/recent_files_menu.h"
+#include "app/window/texture_browser.h"
 #include "app/window/track_bar.h"
 #include "imaging/colormap_in_use.h"
 #include "imaging/palette.h"
@@ -67,6 +68,11 @@ class TForm1 : public QMainWindow {
   void FormCreate();
   void FormShow();
   void OpenMAT1Click();
+  // File > Browse Textures...: the texture browser, beside this window, over the Jedi Knight
+  // container (or a source chosen at once) the first time, as it was left afterwards.
+  void BrowseTextures1Click();
+  // The texture browser showing `source`, a container or a folder (`tallowmere --browse SOURCE`).
+  void BrowseTextures(const std::string& source);
   // Opens the texture `name` as the open command opens the name its dialog returns; the start
   // argument, a dropped file and the recent textures come this way too.
   void OpenMAT(const std::string& name);
@@ -133,6 +139,10 @@ class TForm1 : public QMainWindow {
   std::array<QAction, kMaxRecentFiles>& RecentFile1 = RecentFilesMenu1.RecentFile1;
   const std::vector<std::string>& RecentFiles() const { return RecentFilesMenu1.Files(); }
 
+  QAction BrowseTextures1;
+  // Made when first asked for; a texture chosen there opens here as File > Open MAT opens it.
+  std::unique_ptr<TTextureBrowser> TextureBrowser1;
+
   TOpenDialog OpenDialog1;
   TSaveDialog SaveDialog1, SaveDialog2, SaveDialog3;
   TGetFileOpen GetFileOpen;
@@ -175,6 +185,8 @@ class TForm1 : public QMainWindow {
   // Accepts a drag (enter, move or drop) that carries a MAT file, and on the drop opens it once the
   // drop is over. False for any other drag.
   bool TakeMatDrop(QEvent* event);
+  // The texture browser, made when first asked for, shown and raised.
+  void ShowTextureBrowser();
   // Puts the texture just opened first in the recent list, the menu and the store.
   void RememberRecentFile(const std::string& full_name);
   void ShowPicture(const TTexturePicture& picture);

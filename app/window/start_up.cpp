@@ -17,16 +17,27 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) 
       return std::string(
           "Usage: tallowmere [MAT]\n"
           "Opens the window of Tallowmere; a MAT file given opens in it at once.\n"
-          "  --version  print the program's version\n"
-          "  --help     print this text\n");
+          "  --browse SOURCE  open the texture browser on a container or a folder\n"
+          "  --version        print the program's version\n"
+          "  --help           print this text\n");
     }
   }
   return std::nullopt;
 }
 
+namespace {
+
+constexpr QLatin1StringView kBrowseOption("--browse");
+
+}  // namespace
+
 std::string StartFile(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
+    if (argument == kBrowseOption) {
+      ++i;
+      continue;
+    }
     if (argument.startsWith('-')) continue;
     const QFileInfo file(argument);
     // A name that is no file (a bare wall.mat) goes to the game file lookup as it stands.
@@ -34,6 +45,14 @@ std::string StartFile(const QStringList& arguments) {
         .toStdString();
   }
   return {};
+}
+
+std::string StartBrowseSource(const QStringList& arguments) {
+  const qsizetype at = arguments.indexOf(kBrowseOption);
+  if (at < 1 || at + 1 >= arguments.size()) return {};
+  const QFileInfo source(arguments[at + 1]);
+  return (source.exists() ? QDir::toNativeSeparators(source.absoluteFilePath()) : arguments[at + 1])
+      .toStdString();
 }
 
 TContainerSettings InitialiseUnits(TGameFiles& files) {
@@ -51,12 +70,19 @@ void InitialiseApplication() {
 }
 
 TForms CreateForms(TGameFiles& files, const TContainerSettings& settings,
-                   const std::string& start_file) {
+                   const std::string& start_file, const std::string& browse_source) {
   TForms forms;
   forms.Form1 = std::make_unique<TForm1>(files);
   if (!settings.problem.empty()) ShowMessage(settings.problem);
   forms.Options = std::make_unique<TOptions>(files, settings.key_missing);
   RunGuarded([&forms] { forms.Options->FormCreate(); });
   if (!start_file.empty()) RunGuarded([&] { forms.Form1->OpenMAT(start_file); });
+  if (!browse_source.empty()) {
+    // Once the main window is shown and placed, so that the browser goes beside it.
+    TForm1* form = forms.Form1.get();
+    QMetaObject::invokeMethod(
+        form, [form, browse_source] { RunGuarded([&] { form->BrowseTextures(browse_source); }); },
+        Qt::QueuedConnection);
+  }
   return forms;
 }

@@ -184,8 +184,8 @@ class MainWindowTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file,
-             QStringList({"Open &MAT", "-", "Save MAT as", "-", "Save Sprite as", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"Open &MAT", "&Browse Textures...", "-", "Save MAT as", "-",
+                                "Save Sprite as", "-", "E&xit"}));
     QStringList save_as;
     for (QAction* action : form->SaveMATas1.actions()) save_as << action->text();
     QCOMPARE(save_as, QStringList({"BMP", "JPG"}));
@@ -210,8 +210,9 @@ class MainWindowTest : public TWindowTest {
       QVERIFY(form->Panel1.rect().contains(groups[i]->geometry()));
     }
 #ifdef _WIN32
-    QSKIP("the captions' fit: Windows under test draws the offscreen platform's DejaVu fonts, hinted "
-          "wider than on Linux, not its own Segoe UI");
+    QSKIP(
+        "the captions' fit: Windows under test draws the offscreen platform's DejaVu fonts, hinted "
+        "wider than on Linux, not its own Segoe UI");
 #endif
     for (QLabel* label : form->findChildren<QLabel*>()) {
       if (label->text().isEmpty() || label == &form->Label14 || label == &form->StatusBar1Text)
@@ -473,9 +474,9 @@ class MainWindowTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file.mid(0, 6),
-             QStringList({"Open &MAT", "-", "Save MAT as", "-", "Save Sprite as", "-"}));
-    QCOMPARE(file.mid(14), QStringList({"-", "E&xit"}));
+    QCOMPARE(file.mid(0, 7), QStringList({"Open &MAT", "&Browse Textures...", "-", "Save MAT as",
+                                          "-", "Save Sprite as", "-"}));
+    QCOMPARE(file.mid(15), QStringList({"-", "E&xit"}));
 
     form->RecentFile1[4].trigger();  // t4.mat
     QVERIFY(MessageTexts().empty());
