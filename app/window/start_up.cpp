@@ -29,6 +29,18 @@ namespace {
 
 constexpr QLatin1StringView kBrowseOption("--browse");
 
+// A container given as the file to open (a file manager's "Open with" for a .gob) is browsed.
+bool IsContainerName(const QString& argument) {
+  return argument.endsWith(".gob", Qt::CaseInsensitive) ||
+         argument.endsWith(".goo", Qt::CaseInsensitive);
+}
+
+std::string FullPathIfThere(const QString& argument) {
+  const QFileInfo file(argument);
+  return (file.exists() ? QDir::toNativeSeparators(file.absoluteFilePath()) : argument)
+      .toStdString();
+}
+
 }  // namespace
 
 std::string StartFile(const QStringList& arguments) {
@@ -38,7 +50,7 @@ std::string StartFile(const QStringList& arguments) {
       ++i;
       continue;
     }
-    if (argument.startsWith('-')) continue;
+    if (argument.startsWith('-') || IsContainerName(argument)) continue;
     const QFileInfo file(argument);
     // A name that is no file (a bare wall.mat) goes to the game file lookup as it stands.
     return (file.isFile() ? QDir::toNativeSeparators(file.absoluteFilePath()) : argument)
@@ -48,11 +60,15 @@ std::string StartFile(const QStringList& arguments) {
 }
 
 std::string StartBrowseSource(const QStringList& arguments) {
-  const qsizetype at = arguments.indexOf(kBrowseOption);
-  if (at < 1 || at + 1 >= arguments.size()) return {};
-  const QFileInfo source(arguments[at + 1]);
-  return (source.exists() ? QDir::toNativeSeparators(source.absoluteFilePath()) : arguments[at + 1])
-      .toStdString();
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == kBrowseOption) {
+      return i + 1 < arguments.size() ? FullPathIfThere(arguments[i + 1]) : std::string();
+    }
+    if (!arguments[i].startsWith('-') && IsContainerName(arguments[i])) {
+      return FullPathIfThere(arguments[i]);
+    }
+  }
+  return {};
 }
 
 TContainerSettings InitialiseUnits(TGameFiles& files) {

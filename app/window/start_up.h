@@ -18,13 +18,14 @@
 std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv);
 
 // The texture named on the command line (`tallowmere PATH`, as a file manager's "Open with" runs
-// it): the first argument after the program's name that is not an option (nor the source of
-// --browse), as a full path when such a file exists; empty when there is none. `arguments` are the
-// application's, Qt's own options already taken out.
+// it): the first argument after the program's name that is not an option, the source of --browse
+// or a container, as a full path when such a file exists; empty when there is none. `arguments`
+// are the application's, Qt's own options already taken out.
 std::string StartFile(const QStringList& arguments);
 
-// The source that `tallowmere --browse SOURCE` names, a container or a folder (as a desktop entry
-// runs it for a .gob file), as a full path when it exists; empty without --browse.
+// What the texture browser opens on at start: the source of `tallowmere --browse SOURCE`, a
+// container or a folder, or a container (.gob, .goo) named as the file to open, as the desktop
+// entry passes it; as a full path when it exists. Empty when there is neither.
 std::string StartBrowseSource(const QStringList& arguments);
 
 // Before the application object: the settings, whose container paths go into `files`. Returns

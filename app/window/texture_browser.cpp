@@ -185,6 +185,7 @@ void TTextureBrowser::SetSource(const std::string& source) {
   all.SetMask("*");
   TTextureList list = ListTextures(files_, source, all);
   auto model = std::make_unique<TTextureModel>(files_, std::move(list), TBSize.value(), palette_);
+  model->SetScreenRows([this] { return ScreenRows(); });
   model->SetFilter(EBFilter.text().toStdString());
   // The view lets go of the old model (and its selection) first; its thumbnails still being
   // decoded are dropped.
@@ -215,15 +216,32 @@ void TTextureBrowser::SetPalette(const TPalette& palette) {
   if (model_) model_->SetPalette(palette_);
 }
 
-bool TTextureBrowser::ScreenShown() const {
-  if (!model_) return true;
+std::pair<int, int> TTextureBrowser::ScreenRows() const {
+  int first = -1;
+  int last = -1;
   const QSize cell = LVTextures.gridSize();
   const QRect shown = LVTextures.viewport()->rect();
-  for (int y = cell.height() / 2; y < shown.height(); y += cell.height()) {
+  if (cell.isEmpty() || shown.isEmpty()) return {first, last};
+  // A point in each place of the grid that shows, the rows cut by the edges included.
+  std::vector<int> lines;
+  for (int y = 0; y < shown.height(); y += cell.height()) lines.push_back(y);
+  lines.push_back(shown.height() - 1);
+  for (const int y : lines) {
     for (int x = cell.width() / 2; x < shown.width(); x += cell.width()) {
       const QModelIndex index = LVTextures.indexAt(QPoint(x, y));
-      if (index.isValid() && !model_->ThumbnailDone(index.row())) return false;
+      if (!index.isValid()) continue;
+      first = first < 0 ? index.row() : std::min(first, index.row());
+      last = std::max(last, index.row());
     }
+  }
+  return {first, last};
+}
+
+bool TTextureBrowser::ScreenShown() const {
+  if (!model_) return true;
+  const auto [first, last] = ScreenRows();
+  for (int row = std::max(first, 0); row <= last; ++row) {
+    if (!model_->ThumbnailDone(row)) return false;
   }
   return true;
 }

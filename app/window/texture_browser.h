@@ -72,6 +72,8 @@ class TTextureBrowser : public QWidget {
   // Whether every texture on screen shows its thumbnail, or its placeholder: what a user sees is
   // complete.
   bool ScreenShown() const;
+  // The first and last rows of the list on screen, wholly or in part; -1 for none.
+  std::pair<int, int> ScreenRows() const;
   bool Exporting() const { return export_ != nullptr; }
 
   // Control events; each runs guarded when a control triggers it.

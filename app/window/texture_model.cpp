@@ -180,16 +180,23 @@ void TTextureModel::Painted(int row) const {
 void TTextureModel::RequestPainted() {
   request_due_ = false;
   if (painted_.empty()) return;
-  const auto [low, high] = std::minmax_element(painted_.begin(), painted_.end());
-  const int first = *low;
-  const int last = *high;
-  const int span = last - first + 1;
-  std::vector<int> rows = painted_;
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  for (int row = last + 1; row <= std::min(last + span, rowCount() - 1); ++row) rows.push_back(row);
-  for (int row = first - 1; row >= std::max(first - span, 0); --row) rows.push_back(row);
+  auto [first, last] = std::minmax({*std::min_element(painted_.begin(), painted_.end()),
+                                    *std::max_element(painted_.begin(), painted_.end())});
+  if (screen_rows_) {
+    const auto [screen_first, screen_last] = screen_rows_();
+    if (screen_first >= 0) {
+      first = std::min(first, screen_first);
+      last = std::max(last, screen_last);
+    }
+  }
   painted_.clear();
+  last = std::min(last, rowCount() - 1);
+  if (first < 0 || last < first) return;
+  // The screen first, then as much again after it (where scrolling goes on), then before it.
+  const int span = last - first + 1;
+  std::vector<int> rows;
+  for (int row = first; row <= std::min(last + span, rowCount() - 1); ++row) rows.push_back(row);
+  for (int row = first - 1; row >= std::max(first - span, 0); --row) rows.push_back(row);
   std::vector<TThumbnailLoader::TRequest> requests;
   for (const int row : rows) {
     const int texture = shown_[static_cast<std::size_t>(row)];
@@ -235,7 +242,7 @@ void TTextureModel::TakeResults() {
 }
 
 void TTextureModel::Evict() {
-  if (bytes_ <= kCacheBytes) return;
+  if (bytes_ <= cache_bytes_) return;
   std::vector<std::size_t> held;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (!items_[i].image.isNull()) held.push_back(i);
@@ -244,7 +251,7 @@ void TTextureModel::Evict() {
             [this](std::size_t a, std::size_t b) { return items_[a].used < items_[b].used; });
   // Down to three quarters, so that the next thumbnails do not evict one at a time.
   for (const std::size_t i : held) {
-    if (bytes_ <= kCacheBytes / 4 * 3) break;
+    if (bytes_ <= cache_bytes_ / 4 * 3) break;
     bytes_ -= static_cast<std::size_t>(items_[i].image.sizeInBytes());
     items_[i].image = QImage();
   }
@@ -253,4 +260,9 @@ void TTextureModel::Evict() {
 std::size_t TTextureModel::ThumbnailsHeld() const {
   return static_cast<std::size_t>(std::count_if(
       items_.begin(), items_.end(), [](const TItem& item) { return !item.image.isNull(); }));
+}
+
+std::size_t TTextureModel::TexturesRead() const {
+  return static_cast<std::size_t>(
+      std::count_if(items_.begin(), items_.end(), [](const TItem& item) { return item.read; }));
 }

@@ -12,9 +12,11 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window/thumbnail.h"
@@ -78,13 +80,23 @@ class TTextureModel : public QAbstractListModel {
   // Whether the texture at `row` has its thumbnail at the side and in the palette asked for now, or
   // is known to have none.
   bool ThumbnailDone(int row) const;
-  // The view painted the texture at `row`: its thumbnail is wanted (the delegate calls this).
+  // The view painted the texture at `row`: its thumbnail is wanted (the delegate calls this). Soon
+  // after, the thumbnails of every row on screen are asked for, with those near them.
   void Painted(int row) const;
+  // Tells the first and last rows on screen, or -1 for none; without it, the rows painted since the
+  // last request stand for them. A paint may cover only some rows (one thumbnail that came in).
+  void SetScreenRows(std::function<std::pair<int, int>()> screen_rows) {
+    screen_rows_ = std::move(screen_rows);
+  }
   // Thumbnails asked for and not yet decoded.
   std::size_t ThumbnailsPending() const { return loader_->Pending(); }
   // Thumbnails held, and their bytes.
   std::size_t ThumbnailsHeld() const;
   std::size_t ThumbnailBytes() const { return bytes_; }
+  // The textures whose files were read for a thumbnail.
+  std::size_t TexturesRead() const;
+  // The bound of the thumbnails held (kCacheBytes unless set).
+  void SetCacheBytes(std::size_t bytes) { cache_bytes_ = bytes; }
 
  signals:
   // Decoded thumbnails have come in, and their places changed.
@@ -119,6 +131,8 @@ class TTextureModel : public QAbstractListModel {
   int side_;
   std::shared_ptr<const TPalette> palette_;
   std::size_t bytes_ = 0;
+  std::size_t cache_bytes_ = kCacheBytes;
+  std::function<std::pair<int, int>()> screen_rows_;
   mutable std::vector<int> painted_;  // rows painted since the last request
   mutable std::uint64_t tick_ = 0;
   mutable bool request_due_ = false;

@@ -3,6 +3,7 @@
 // selection; the dialogs answered from a script.
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -318,6 +319,9 @@ class TextureBrowserTest : public TWindowTest {
     QCOMPARE(StartFile(arguments), std::string());
     QCOMPARE(StartFile({"tallowmere", "--browse", Q(gob), "wall.mat"}), std::string("wall.mat"));
     QCOMPARE(StartBrowseSource({"tallowmere", "wall.mat"}), std::string());
+    // A container opened from a file manager is browsed.
+    QCOMPARE(StartBrowseSource({"tallowmere", Q(gob)}), gob);
+    QCOMPARE(StartFile({"tallowmere", Q(gob)}), std::string());
 
     form.reset();
     TContainerSettings settings;
@@ -325,6 +329,38 @@ class TextureBrowserTest : public TWindowTest {
     QTRY_VERIFY(forms.Form1->TextureBrowser1 != nullptr);
     QCOMPARE(forms.Form1->TextureBrowser1->Source(), gob);
     QVERIFY(forms.Form1->TextureBrowser1->isVisible());
+  }
+
+  // Only what is on screen and near it is decoded; scrolling on shows every screen, and the
+  // thumbnails held stay within their bound.
+  void ScrollingShowsEveryScreenWithinTheCachesBound() {
+    std::vector<fixture::GobEntry> entries;
+    for (int i = 0; i < 400; ++i) {
+      entries.push_back({"mat\\t" + std::to_string(1000 + i) + ".mat",
+                         Plain(32, 32, static_cast<std::uint8_t>(i))});
+    }
+    Browse(dir->Write("many.gob", fixture::Gob2(entries)));
+    Browser().resize(500, 400);
+    Browser().TBSize.setValue(kThumbnailSideMin);
+    constexpr std::size_t kThumbnail = 32 * 32 * 4;
+    Model().SetCacheBytes(60 * kThumbnail);
+    WaitForThumbnails();
+    const auto [first, last] = Browser().ScreenRows();
+    QCOMPARE(first, 0);
+    const std::size_t screen = static_cast<std::size_t>(last + 1);
+    QVERIFY(screen > 10 && screen < 60);
+    // The screen and as much again after it.
+    QTRY_COMPARE(Model().ThumbnailsPending(), std::size_t{0});
+    QVERIFY(Model().TexturesRead() <= 2 * screen);
+    QScrollBar& bar = *Browser().LVTextures.verticalScrollBar();
+    while (bar.value() < bar.maximum()) {
+      bar.setValue(bar.value() + bar.pageStep());
+      WaitForThumbnails();
+      QVERIFY(Model().ThumbnailBytes() <= 60 * kThumbnail);
+    }
+    QCOMPARE(Browser().ScreenRows().second, 399);
+    QCOMPARE(Model().TexturesRead(), std::size_t{400});
+    QVERIFY(Model().ThumbnailsHeld() <= 60);
   }
 
   void AColormapChosenColoursTheThumbnails() {
