@@ -41,8 +41,8 @@ struct Corpus {
   Corpus() {
     std::vector<fixture::GobEntry> entries;
     for (int i = 0; i < kTextures; ++i) {
-      entries.push_back({(i % 3 ? "mat\\t" : "3do\\mat\\t") + std::to_string(i) + ".mat",
-                         Texture(i)});
+      entries.push_back(
+          {(i % 3 ? "mat\\t" : "3do\\mat\\t") + std::to_string(i) + ".mat", Texture(i)});
     }
     gob = dir.Write("textures.gob", fixture::Gob2(entries));
     TRegistryKey::SetStoreFolder(dir / "settings");

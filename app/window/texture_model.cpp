@@ -192,11 +192,18 @@ void TTextureModel::RequestPainted() {
   painted_.clear();
   last = std::min(last, rowCount() - 1);
   if (first < 0 || last < first) return;
-  // The screen first, then as much again after it (where scrolling goes on), then before it.
+  // The screen first, then as much again after it (where scrolling goes on), then before it; no
+  // more than the cache holds after an eviction, or the thumbnails near the screen would push out
+  // one another and be asked for again at every paint.
   const int span = last - first + 1;
+  const std::size_t thumbnail =
+      static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_) * 4;
+  const std::size_t room =
+      std::max(static_cast<std::size_t>(span), cache_bytes_ / 4 * 3 / thumbnail);
   std::vector<int> rows;
   for (int row = first; row <= std::min(last + span, rowCount() - 1); ++row) rows.push_back(row);
   for (int row = first - 1; row >= std::max(first - span, 0); --row) rows.push_back(row);
+  if (rows.size() > room) rows.resize(room);
   std::vector<TThumbnailLoader::TRequest> requests;
   for (const int row : rows) {
     const int texture = shown_[static_cast<std::size_t>(row)];
@@ -243,9 +250,15 @@ void TTextureModel::TakeResults() {
 
 void TTextureModel::Evict() {
   if (bytes_ <= cache_bytes_) return;
+  // What is on screen stays whatever was painted last.
+  const auto [screen_first, screen_last] =
+      screen_rows_ ? screen_rows_() : std::pair<int, int>{-1, -1};
   std::vector<std::size_t> held;
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (!items_[i].image.isNull()) held.push_back(i);
+    if (items_[i].image.isNull()) continue;
+    const int row = row_of_[i];
+    if (row >= 0 && row >= screen_first && row <= screen_last) continue;
+    held.push_back(i);
   }
   std::sort(held.begin(), held.end(),
             [this](std::size_t a, std::size_t b) { return items_[a].used < items_[b].used; });

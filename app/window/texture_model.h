@@ -3,7 +3,8 @@
 //
 // A thumbnail is decoded only when the view paints its texture's place, or the place lies within a
 // screen's length before or after what it painted (so that scrolling on finds them ready). The
-// thumbnails decoded are kept up to kCacheBytes; past that those painted longest ago go first.
+// thumbnails decoded are kept up to kCacheBytes; past that those painted longest ago go first,
+// never those on screen.
 // What a texture's file says (its size, cels, format, or why it cannot be shown) is kept for good
 // once read: a few bytes a texture.
 #pragma once

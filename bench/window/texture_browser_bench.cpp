@@ -1,5 +1,6 @@
-// The texture browser over a large container: 10,000 textures of 256 × 256 pixels with 4 mip levels,
-// every other one 16-bit (1.3 GB), written for the run into a temporary folder and removed after.
+// The texture browser over a large container: 10,000 textures of 256 × 256 pixels with 4 mip
+// levels, every other one 16-bit (1.3 GB), written for the run into a temporary folder and removed
+// after.
 //
 //   BM_BrowserFirstScreen: from File > Browse Textures (the browser made, the container's directory
 //     read, the list filled) to the first screen of thumbnails painted.
@@ -11,16 +12,16 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/window/texture_browser_bench --benchmark_repetitions=5
 // The container is read from the page cache after the first run; the first read from a cold disk
 // is not what is measured.
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -67,7 +68,8 @@ void WriteContainer(const std::string& path) {
     std::copy(name, name + std::strlen(name), entry + 8);
     offset += size;
   }
-  out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  out.write(reinterpret_cast<const char*>(header.data()),
+            static_cast<std::streamsize>(header.size()));
   for (int i = 0; i < kTextures; ++i) {
     const fixture::Bytes texture = Texture(i);
     out.write(reinterpret_cast<const char*>(texture.data()),
@@ -141,10 +143,8 @@ void BM_BrowserEveryThumbnail(benchmark::State& state) {
     }
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     state.counters["screens"] = screens;
-    state.counters["thumbnails_held"] =
-        static_cast<double>(browser.Model()->ThumbnailsHeld());
-    state.counters["cache_MB"] =
-        static_cast<double>(browser.Model()->ThumbnailBytes()) / (1 << 20);
+    state.counters["thumbnails_held"] = static_cast<double>(browser.Model()->ThumbnailsHeld());
+    state.counters["cache_MB"] = static_cast<double>(browser.Model()->ThumbnailBytes()) / (1 << 20);
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
