@@ -269,6 +269,35 @@ class TextureBrowserTest : public TWindowTest {
     QVERIFY(fs::exists(out + "/mat/gate.jpg"));
   }
 
+  // Cancel stops the jobs not yet started; what was written stays, and the message says so.
+  void CancelStopsAnExportUnderWay() {
+    std::vector<fixture::GobEntry> entries;
+    for (int i = 0; i < 300; ++i) {
+      entries.push_back({"mat\\t" + std::to_string(i) + ".mat", Plain(64, 64, 7)});
+    }
+    Browse(dir->Write("many.gob", fixture::Gob2(entries)));
+    Browser().LVTextures.selectAll();
+    const std::string out = dir->Path() + "/out";
+    answers->ChooseFile(out);
+    answers->CloseMessageBox();
+    Browser().BNExport.click();
+    QVERIFY(Browser().Exporting());
+    QVERIFY(Browser().PBExport.isVisible());
+    QVERIFY(!Browser().BNExport.isEnabled());
+    QTest::mouseClick(&Browser().BNCancel, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!Browser().Exporting(), 10000);
+    const std::vector<std::string> messages = answers->TakeMessageTexts();
+    QCOMPARE(messages.size(), std::size_t{1});
+    QVERIFY2(messages[0].starts_with("Export cancelled: "), messages[0].c_str());
+    QVERIFY2(messages[0].ends_with(" of 300 textures exported to " + out + " as PNG."),
+             messages[0].c_str());
+    const std::size_t written = fixture::FilesIn(out + "/mat").size();
+    QVERIFY(written < 300);
+    QVERIFY(messages[0].find(": " + std::to_string(written) + " of ") != std::string::npos);
+    QVERIFY(!Browser().BNCancel.isVisible());
+    QVERIFY(Browser().BNExport.isEnabled());
+  }
+
   void TheJediKnightContainerIsTheFirstSourceAndMotsOneClickAway() {
     JkResourcePath = Container();
     MotsResourcePath = dir->Write("jkmres.goo", fixture::Gob2({{R"(mat\m1.mat)", Plain(8, 8, 5)},
