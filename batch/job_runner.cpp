@@ -58,9 +58,13 @@ void RunJobs(std::vector<TTextureJob>& jobs, const std::function<void(TTextureJo
   }
   {
     std::unique_lock lock(mutex);
-    while (done < todo.size()) {
+    // At least the end is reported, however quickly the jobs ran.
+    bool end_reported = todo.empty();
+    while (!end_reported) {
       finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done == todo.size(); });
-      if (run.progress) run.progress(done, todo.size());
+      const std::size_t now = done;
+      if (run.progress) run.progress(now, todo.size());
+      end_reported = now == todo.size();
     }
   }
   for (std::thread& t : threads) t.join();

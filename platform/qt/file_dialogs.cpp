@@ -10,9 +10,11 @@ bool TFileDialog::Execute() {
   request.default_ext = DefaultExt;
   request.must_exist = MustExist;
   request.folder = folder_;
+  request.multiple = Multiple;
   const TFileDialogAnswer answer = RunFileDialog(request);
   if (!answer.accepted) return false;
   FileName = answer.file_name;
+  Files = answer.file_names;
   FilterIndex = answer.filter_index;
   return true;
 }

@@ -184,11 +184,12 @@ class MainWindowTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file, QStringList({"Open &MAT", "&Browse Textures...", "-", "Save MAT as", "-",
-                                "Save Sprite as", "-", "E&xit"}));
+    QCOMPARE(file,
+             QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "&Browse Textures...",
+                          "-", "Save MAT as", "-", "Save Sprite as", "-", "E&xit"}));
     QStringList save_as;
     for (QAction* action : form->SaveMATas1.actions()) save_as << action->text();
-    QCOMPARE(save_as, QStringList({"BMP", "JPG"}));
+    QCOMPARE(save_as, QStringList({"BMP", "JPG", "PNG"}));
     QStringList view;
     for (QAction* action : form->View1.actions()) view << action->text();
     QCOMPARE(view, QStringList({"Colormap...", "Built-in Palette"}));
@@ -474,9 +475,10 @@ class MainWindowTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file.mid(0, 7), QStringList({"Open &MAT", "&Browse Textures...", "-", "Save MAT as",
-                                          "-", "Save Sprite as", "-"}));
-    QCOMPARE(file.mid(15), QStringList({"-", "E&xit"}));
+    QCOMPARE(file.mid(0, 9),
+             QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "&Browse Textures...",
+                          "-", "Save MAT as", "-", "Save Sprite as", "-"}));
+    QCOMPARE(file.mid(17), QStringList({"-", "E&xit"}));
 
     form->RecentFile1[4].trigger();  // t4.mat
     QVERIFY(MessageTexts().empty());

@@ -13,6 +13,7 @@
 
 #include "app/window/main_window.h"
 #include "app/window/start_up.h"
+#include "app/window/tests/test_colormap.h"
 #include "app/window/tests/window_test.h"
 #include "app/window/texture_browser.h"
 #include "app/window/thumbnail.h"
@@ -405,6 +406,17 @@ class TextureBrowserTest : public TWindowTest {
     // 16-bit textures keep their own colours.
     QCOMPARE(IndexOf("door2.mat").data(Qt::DecorationRole).value<QImage>().pixel(10, 10),
              qRgb(255, 0, 0));
+
+    // The main window's colormap and its Light control, as the window draws its picture.
+    answers->ChooseFile(dir->Write("lit.cmp", LitTestColormap()));
+    form->Colormap1.trigger();
+    for (const int level : {kFullLight, 20}) {
+      form->TrackBar2.setValue(level);
+      WaitForThumbnails();
+      const TPalette lit = LitTestPalette(level);
+      QCOMPARE(IndexOf("wall.mat").data(Qt::DecorationRole).value<QImage>().pixel(50, 50),
+               qRgb(lit[360], lit[361], lit[362]));
+    }
   }
 };
 
