@@ -12,11 +12,16 @@ std::string ChromiumProgram() {
   if (const char* chosen = std::getenv("TALLOWMERE_CHROMIUM"); chosen != nullptr && *chosen) {
     return chosen;
   }
+#ifdef _WIN32
+  // Debian's path would name a Linux program through Wine's drive Z:, which Windows cannot start.
+  return "";
+#else
   // The program itself: /usr/bin/chromium is a shell script around it, which a child started from
   // an open file cannot run.
   const char* installed = "/usr/lib/chromium/chromium";
   std::error_code error;
   return std::filesystem::exists(installed, error) ? installed : "";
+#endif
 }
 
 std::string FileUrl(const std::string& path) {

@@ -12,7 +12,8 @@ namespace fixture {
 inline constexpr const char* kWhyNoChromium =
     "Chromium is not installed (./scripts/setup.sh browser installs it)";
 
-// The Chromium program ($TALLOWMERE_CHROMIUM when set, else Debian's), or empty when there is none.
+// The Chromium program ($TALLOWMERE_CHROMIUM when set, else Debian's; on Windows only the
+// variable), or empty when there is none.
 std::string ChromiumProgram();
 
 // The file URL of a local path: file:// and the path with every byte but letters, digits and
