@@ -11,7 +11,11 @@
 //   window_screenshot --options OUT.png     the Options dialog
 //   window_screenshot --browse GOB OUT.png  the container browse dialog showing a container
 //   window_screenshot --import OUT.png      the Import Picture dialog for four pictures
+//   window_screenshot [--colormap CMP] --textures SOURCE OUT.png
+//                          the texture browser over a folder or a container, once every thumbnail
+//                          on screen is shown; with CMP, the colormap chosen first
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTest>
@@ -26,6 +30,7 @@
 #include "app/window/main_window.h"
 #include "app/window/options_dialog.h"
 #include "app/window/start_up.h"
+#include "app/window/texture_browser.h"
 #include "platform/qt/registry_key.h"
 #include "platform/qt/scripted_answers.h"
 #include "testing/fixtures.h"
@@ -136,6 +141,36 @@ int Browse(const char* container, const char* out) {
   return Save(dialog, out);
 }
 
+int Textures(const char* source, const char* out, const char* colormap) {
+  fixture::TempDir folder;
+  TRegistryKey::SetStoreFolder(folder.Path());
+  TScriptedAnswers script;
+  TGameFiles files;
+  TForm1 form(files);
+  form.show();
+  if (colormap != nullptr) {
+    script.ChooseFile(FullPath(colormap));
+    form.Colormap1.trigger();
+  }
+  form.BrowseTextures(FullPath(source));
+  TTextureBrowser& browser = *form.TextureBrowser1;
+  browser.resize(640, 400);
+  QElapsedTimer waited;
+  waited.start();
+  while (!browser.ScreenShown() || browser.Model()->ThumbnailsPending() != 0) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (waited.elapsed() > 30000) {
+      std::fprintf(stderr, "window_screenshot: the thumbnails did not come within 30 s\n");
+      return 1;
+    }
+  }
+  if (script.Pending() != 0 || !script.Messages().empty()) {
+    std::fprintf(stderr, "window_screenshot: the colormap or the source failed\n");
+    return 1;
+  }
+  return Save(browser, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +192,9 @@ int main(int argc, char** argv) {
       }
     }
     const int rest = argc - first;
+    if (rest == 3 && std::strcmp(argv[first], "--textures") == 0) {
+      return Textures(argv[first + 1], argv[first + 2], colormap);
+    }
     if ((rest == 3 || rest == 4) && argv[first][0] != '-') {
       return MainWindow(argv[first], argv[first + 1], argv[first + 2], colormap, light,
                         rest == 4 ? std::atoi(argv[first + 3]) : 0);
@@ -170,6 +208,7 @@ int main(int argc, char** argv) {
                "[CEL]\n"
                "       window_screenshot --options OUT.png\n"
                "       window_screenshot --browse CONTAINER OUT.png\n"
-               "       window_screenshot --import OUT.png\n");
+               "       window_screenshot --import OUT.png\n"
+               "       window_screenshot [--colormap CMP] --textures SOURCE OUT.png\n");
   return 2;
 }

@@ -79,7 +79,10 @@ TTexturePicture CelPicture(const TOpenedMaterial& texture, TCelChoice choice,
 }
 
 TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name) {
-  std::unique_ptr<TFile> file = OpenTextureFile(files, name);
+  return ReadWholeTexture(OpenTextureFile(files, name));
+}
+
+TWholeTexture ReadWholeTexture(std::unique_ptr<TFile> file) {
   const std::int32_t start = file->Position();
   TOpenedMaterial material = ReadMaterial(*file);
   file->SeekTo(start);

@@ -65,6 +65,8 @@ struct TWholeTexture {
 };
 // Found by name; raises what OpenMaterial raises.
 TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name);
+// From a file already open; raises what ReadMaterial raises.
+TWholeTexture ReadWholeTexture(std::unique_ptr<TFile> file);
 // TMAT over the kept file, which it takes. Raises what TMAT raises ("MAT file is cut short: ...").
 TOpenedTexture FirstPictureOf(TWholeTexture& texture);
 // The first picture coloured with `palette`, as ReadTexturePicture gives it for the same file;

@@ -7,8 +7,8 @@ install(TARGETS tallowmere-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET tallowmere)
   install(TARGETS tallowmere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/tallowmere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  # The texture type that the desktop entry declares; Debian's triggers update the MIME and desktop
-  # databases when the package is installed.
+  # The texture and container types that the desktop entry declares; Debian's triggers update the
+  # MIME and desktop databases when the package is installed.
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/mat_mime_type.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
           RENAME tallowmere.xml)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/tallowmere.svg

@@ -11,13 +11,15 @@ packages=(
   fonts-dejavu-core
 )
 # Extra groups: "fuzz" for the sanitizer and fuzzing builds, "bench" for the comparison scripts,
-# "package" for making the Debian package (CPack's DEB generator runs file and dpkg-shlibdeps).
+# "package" for making the Debian package (CPack's DEB generator runs file and dpkg-shlibdeps),
+# "browser" for the gallery page's checks and picture (headless Chromium).
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
     bench) packages+=(imagemagick xvfb) ;;
     package) packages+=(file dpkg-dev) ;;
-    *) echo "setup.sh: unknown package group '$extra' (known: fuzz, bench, package)" >&2; exit 2 ;;
+    browser) packages+=(chromium) ;;
+    *) echo "setup.sh: unknown package group '$extra' (known: fuzz, bench, package, browser)" >&2; exit 2 ;;
   esac
 done
 

@@ -35,6 +35,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddFindCommand(app, context);
   AddSettingsCommand(app, context);
   AddConvertCommand(app, context);
+  AddGalleryCommand(app, context);
   AddImportCommand(app, context);
   AddPackCommand(app, context);
 

@@ -39,5 +39,6 @@ void AddSpriteCommand(CLI::App& app, CliContext& context);
 void AddFindCommand(CLI::App& app, CliContext& context);
 void AddSettingsCommand(CLI::App& app, CliContext& context);
 void AddConvertCommand(CLI::App& app, CliContext& context);
+void AddGalleryCommand(CLI::App& app, CliContext& context);
 void AddImportCommand(CLI::App& app, CliContext& context);
 void AddPackCommand(CLI::App& app, CliContext& context);

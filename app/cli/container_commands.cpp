@@ -15,7 +15,8 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/json.h"
-#include "app/cli/output_paths.h"
+#include "batch/output_paths.h"
+#include "batch/terminal_progress.h"
 #include "platform/errors.h"
 #include "platform/file_output.h"
 #include "vfs/open_container.h"
@@ -55,8 +56,7 @@ void ExtractEntry(TContainerFile& container, std::size_t position, const fs::pat
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
   if (error) {
-    throw Exception("Cannot create folder " + Utf8(target.parent_path()) + ": " +
-                    error.message());
+    throw Exception("Cannot create folder " + Utf8(target.parent_path()) + ": " + error.message());
   }
   std::ostringstream bytes;
   CopyWhole(*file, bytes);

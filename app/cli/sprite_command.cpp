@@ -7,7 +7,7 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
-#include "app/cli/output_paths.h"
+#include "batch/output_paths.h"
 #include "imaging/palette.h"
 #include "imaging/texture_picture.h"
 #include "platform/errors.h"

@@ -9,7 +9,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
 #include "app/cli/json.h"
-#include "app/cli/warning_collector.h"
+#include "batch/warning_collector.h"
 #include "imaging/mat.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"

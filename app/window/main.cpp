@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   const TContainerSettings settings = InitialiseUnits(files);
   QApplication application(argc, argv);
   InitialiseApplication();
-  TForms forms = CreateForms(files, settings, StartFile(QCoreApplication::arguments()));
+  const QStringList arguments = QCoreApplication::arguments();
+  TForms forms = CreateForms(files, settings, StartFile(arguments), StartBrowseSource(arguments));
   forms.Form1->show();
   return QApplication::exec();
 }

@@ -252,6 +252,7 @@ void TForm1::CreateMenus() {
   item(OpenMAT1, "OpenMAT1", "Open &MAT");
   item(OpenSprite1, "OpenSprite1", "Open Sprite...");
   item(ImportPicture1, "ImportPicture1", "Import Picture...");
+  item(BrowseTextures1, "BrowseTextures1", "&Browse Textures...");
   SaveMATas1.setTitle("Save MAT as");
   Name(SaveMATas1, "SaveMATas1");
   item(BMP1, "BMP1", "BMP");
@@ -271,6 +272,7 @@ void TForm1::CreateMenus() {
   File1.addAction(&OpenMAT1);
   File1.addAction(&OpenSprite1);
   File1.addAction(&ImportPicture1);
+  File1.addAction(&BrowseTextures1);
   File1.addSeparator();
   SaveMATas1.addAction(&BMP1);
   SaveMATas1.addAction(&JPG1);
@@ -442,6 +444,7 @@ void TForm1::CreateDialogs() {
 
 void TForm1::ConnectHandlers() {
   connect(&OpenMAT1, &QAction::triggered, this, Guarded([this] { OpenMAT1Click(); }));
+  connect(&BrowseTextures1, &QAction::triggered, this, Guarded([this] { BrowseTextures1Click(); }));
   connect(&BMP1, &QAction::triggered, this, Guarded([this] { BMP1Click(); }));
   connect(&JPG1, &QAction::triggered, this, Guarded([this] { JPG1Click(); }));
   connect(&PNG1, &QAction::triggered, this, Guarded([this] { PNG1Click(); }));
@@ -527,6 +530,34 @@ void TForm1::ShowOpenedTexture(const std::string& name, TOpenedMaterial texture,
   opened_name_ = picture.full_name;
   sprite_of_texture_ = false;
   SetStatusText(IdleStatusText());
+}
+
+void TForm1::BrowseTextures1Click() {
+  ShowTextureBrowser();
+  TextureBrowser1->ShowDefaultSource();
+}
+
+void TForm1::BrowseTextures(const std::string& source) {
+  ShowTextureBrowser();
+  TextureBrowser1->SetSource(source);
+}
+
+void TForm1::ShowTextureBrowser() {
+  if (!TextureBrowser1) {
+    TextureBrowser1 = std::make_unique<TTextureBrowser>(
+        files_, palette_, [this](const std::string& name) { OpenMAT(name); }, this);
+    // Beside this window where the screen has room, else where the window manager puts it.
+    const QRect frame = frameGeometry();
+    const QScreen* screen = this->screen();
+    if (screen != nullptr &&
+        screen->availableGeometry().contains(
+            QRect(frame.topRight() + QPoint(8, 0), TextureBrowser1->frameGeometry().size()))) {
+      TextureBrowser1->move(frame.topRight() + QPoint(8, 0));
+    }
+  }
+  TextureBrowser1->show();
+  TextureBrowser1->raise();
+  TextureBrowser1->activateWindow();
 }
 
 void TForm1::FormDragDrop(const std::string& name) {
@@ -893,6 +924,8 @@ void TForm1::UpdatePictureColours() {
 void TForm1::TrackBar2Change() {
   UpdatePictureColours();
   Image1.SetColours(palette_);
+  // The browser's thumbnails show the textures as this window shows them.
+  if (TextureBrowser1) TextureBrowser1->SetPalette(palette_);
 }
 
 void TForm1::UseColormap(const std::string& colormap) {
@@ -904,4 +937,5 @@ void TForm1::UseColormap(const std::string& colormap) {
   StoreColormapSetting(colormap_);
   UpdatePictureColours();
   Image1.SetColours(palette_);
+  if (TextureBrowser1) TextureBrowser1->SetPalette(palette_);
 }

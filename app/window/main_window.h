@@ -38,6 +38,7 @@
 #include "app/window/preview_image.h"
 #include "app/window/preview_panel.h"
 #include "app/window/recent_files_menu.h"
+#include "app/window/texture_browser.h"
 #include "app/window/track_bar.h"
 #include "imaging/colormap_in_use.h"
 #include "imaging/palette.h"
@@ -74,6 +75,11 @@ class TForm1 : public QMainWindow {
   void FormCreate();
   void FormShow();
   void OpenMAT1Click();
+  // File > Browse Textures...: the texture browser, beside this window, over the Jedi Knight
+  // container (or a source chosen at once) the first time, as it was left afterwards.
+  void BrowseTextures1Click();
+  // The texture browser showing `source`, a container or a folder (`tallowmere --browse SOURCE`).
+  void BrowseTextures(const std::string& source);
   // Opens the texture `name` as the open command opens the name its dialog returns; the start
   // argument, a dropped file and the recent textures come this way too.
   void OpenMAT(const std::string& name);
@@ -168,6 +174,10 @@ class TForm1 : public QMainWindow {
   std::array<QAction, kMaxRecentFiles>& RecentFile1 = RecentFilesMenu1.RecentFile1;
   const std::vector<std::string>& RecentFiles() const { return RecentFilesMenu1.Files(); }
 
+  QAction BrowseTextures1;
+  // Made when first asked for; a texture chosen there opens here as File > Open MAT opens it.
+  std::unique_ptr<TTextureBrowser> TextureBrowser1;
+
   TOpenDialog OpenDialog1;
   TSaveDialog SaveDialog1, SaveDialog2, SaveDialog3;
   TGetFileOpen GetFileOpen;
@@ -220,6 +230,8 @@ class TForm1 : public QMainWindow {
   // Accepts a drag (enter, move or drop) that carries a MAT file or pictures, and on the drop opens
   // the MAT file or imports the pictures once the drop is over. False for any other drag.
   bool TakeMatDrop(QEvent* event);
+  // The texture browser, made when first asked for, shown and raised.
+  void ShowTextureBrowser();
   // The texture just read becomes the one shown, as the open command shows it under `name`.
   void ShowOpenedTexture(const std::string& name, TOpenedMaterial texture,
                          const TTexturePicture& picture);

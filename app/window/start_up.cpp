@@ -17,21 +17,56 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) 
       return std::string(
           "Usage: tallowmere [MAT]\n"
           "Opens the window of Tallowmere; a MAT file given opens in it at once.\n"
-          "  --version  print the program's version\n"
-          "  --help     print this text\n");
+          "  --browse SOURCE  open the texture browser on a container or a folder\n"
+          "  --version        print the program's version\n"
+          "  --help           print this text\n");
     }
   }
   return std::nullopt;
 }
 
+namespace {
+
+constexpr QLatin1StringView kBrowseOption("--browse");
+
+// A container given as the file to open (a file manager's "Open with" for a .gob) is browsed.
+bool IsContainerName(const QString& argument) {
+  return argument.endsWith(".gob", Qt::CaseInsensitive) ||
+         argument.endsWith(".goo", Qt::CaseInsensitive);
+}
+
+std::string FullPathIfThere(const QString& argument) {
+  const QFileInfo file(argument);
+  return (file.exists() ? QDir::toNativeSeparators(file.absoluteFilePath()) : argument)
+      .toStdString();
+}
+
+}  // namespace
+
 std::string StartFile(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
-    if (argument.startsWith('-')) continue;
+    if (argument == kBrowseOption) {
+      ++i;
+      continue;
+    }
+    if (argument.startsWith('-') || IsContainerName(argument)) continue;
     const QFileInfo file(argument);
     // A name that is no file (a bare wall.mat) goes to the game file lookup as it stands.
     return (file.isFile() ? QDir::toNativeSeparators(file.absoluteFilePath()) : argument)
         .toStdString();
+  }
+  return {};
+}
+
+std::string StartBrowseSource(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == kBrowseOption) {
+      return i + 1 < arguments.size() ? FullPathIfThere(arguments[i + 1]) : std::string();
+    }
+    if (!arguments[i].startsWith('-') && IsContainerName(arguments[i])) {
+      return FullPathIfThere(arguments[i]);
+    }
   }
   return {};
 }
@@ -51,12 +86,19 @@ void InitialiseApplication() {
 }
 
 TForms CreateForms(TGameFiles& files, const TContainerSettings& settings,
-                   const std::string& start_file) {
+                   const std::string& start_file, const std::string& browse_source) {
   TForms forms;
   forms.Form1 = std::make_unique<TForm1>(files);
   if (!settings.problem.empty()) ShowMessage(settings.problem);
   forms.Options = std::make_unique<TOptions>(files, settings.key_missing);
   RunGuarded([&forms] { forms.Options->FormCreate(); });
   if (!start_file.empty()) RunGuarded([&] { forms.Form1->OpenMAT(start_file); });
+  if (!browse_source.empty()) {
+    // Once the main window is shown and placed, so that the browser goes beside it.
+    TForm1* form = forms.Form1.get();
+    QMetaObject::invokeMethod(
+        form, [form, browse_source] { RunGuarded([&] { form->BrowseTextures(browse_source); }); },
+        Qt::QueuedConnection);
+  }
   return forms;
 }

@@ -18,10 +18,15 @@
 std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv);
 
 // The texture named on the command line (`tallowmere PATH`, as a file manager's "Open with" runs
-// it): the first argument after the program's name that is not an option, as a full path when such
-// a file exists; empty when there is none. `arguments` are the application's, Qt's own options
-// already taken out.
+// it): the first argument after the program's name that is not an option, the source of --browse
+// or a container, as a full path when such a file exists; empty when there is none. `arguments`
+// are the application's, Qt's own options already taken out.
 std::string StartFile(const QStringList& arguments);
+
+// What the texture browser opens on at start: the source of `tallowmere --browse SOURCE`, a
+// container or a folder, or a container (.gob, .goo) named as the file to open, as the desktop
+// entry passes it; as a full path when it exists. Empty when there is neither.
+std::string StartBrowseSource(const QStringList& arguments);
 
 // Before the application object: the settings, whose container paths go into `files`. Returns
 // what they said (the key missing, a problem to tell). Numbers are always written with a ".".
@@ -38,6 +43,7 @@ struct TForms {
 // Creates the main window over `files` (which outlives the forms), tells the user once about
 // damaged settings, then creates the Options dialog and runs its creation handler, guarded: an
 // error there is shown and start-up goes on. Then the start file, when there is one, opens as
-// File > Open MAT opens a file, guarded too.
+// File > Open MAT opens a file, guarded too. The texture browser, when a source is given, opens on
+// it (guarded as well) once the event loop runs, beside the main window shown by then.
 TForms CreateForms(TGameFiles& files, const TContainerSettings& settings,
-                   const std::string& start_file = {});
+                   const std::string& start_file = {}, const std::string& browse_source = {});

@@ -27,6 +27,7 @@ bool TFileDialog::Execute() {
   request.file_name = FileName;
   request.default_ext = DefaultExt;
   request.must_exist = MustExist;
+  request.folder = folder_;
   request.multiple = Multiple;
   const TFileDialogAnswer answer = RunFileDialog(request);
   if (!answer.accepted) return false;

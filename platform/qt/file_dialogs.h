@@ -32,10 +32,11 @@ class TFileDialog {
   bool Execute();
 
  protected:
-  explicit TFileDialog(bool save) : save_(save) {}
+  explicit TFileDialog(bool save, bool folder = false) : save_(save), folder_(folder) {}
 
  private:
   bool save_;
+  bool folder_;
 };
 
 class TOpenDialog : public TFileDialog {
@@ -46,4 +47,11 @@ class TOpenDialog : public TFileDialog {
 class TSaveDialog : public TFileDialog {
  public:
   TSaveDialog() : TFileDialog(true) {}
+};
+
+// Chooses a folder: FileName is where the dialog starts, and after a confirmed dialog the chosen
+// folder's full path. The filter plays no part.
+class TFolderDialog : public TFileDialog {
+ public:
+  TFolderDialog() : TFileDialog(false, true) {}
 };

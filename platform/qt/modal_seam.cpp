@@ -46,7 +46,24 @@ QString DisplayText(const std::string& text) {
   return shown;
 }
 
+TFileDialogAnswer ShowFolderDialog(const TFileDialogRequest& request) {
+  RefuseOffscreen("folder dialog");
+  QFileDialog dialog(QApplication::activeWindow(), ToQt(request.title), ToQt(request.file_name));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  TFileDialogAnswer answer;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+  answer.accepted = true;
+  answer.file_name =
+      QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath())
+          .toStdString();
+  answer.file_names = {answer.file_name};
+  return answer;
+}
+
 TFileDialogAnswer ShowFileDialog(const TFileDialogRequest& request) {
+  if (request.folder) return ShowFolderDialog(request);
   RefuseOffscreen("file dialog");
   QFileDialog dialog(QApplication::activeWindow(), ToQt(request.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);

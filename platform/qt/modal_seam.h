@@ -18,6 +18,7 @@ struct TFileDialogRequest {
   std::string file_name;    // the name the dialog starts from, with or without a folder
   std::string default_ext;  // added to a typed name without an extension; empty: nothing added
   bool must_exist = false;  // only an existing file in an existing folder is accepted
+  bool folder = false;      // a folder is chosen, not a file (`file_name` is where it starts)
   bool multiple = false;    // an open dialog that takes several existing files
 };
 

@@ -83,8 +83,11 @@ TFileDialogAnswer TScriptedAnswers::AnswerFileDialog(const TFileDialogRequest& r
   TFileDialogAnswer result;
   result.filter_index = request.filter_index;
   Answer answer;
-  const std::string what = std::string(request.save ? "the save" : "the open") + " dialog \"" +
-                           request.title + "\" with the filter \"" + request.filter + "\"";
+  const std::string what = std::string(request.folder ? "the folder"
+                                       : request.save ? "the save"
+                                                      : "the open") +
+                           " dialog \"" + request.title + "\" with the filter \"" + request.filter +
+                           "\"";
   if (!Take({Kind::kFile, Kind::kCancelFile}, what, answer)) return result;
   if (answer.kind == Kind::kCancelFile) return result;
   result.accepted = true;

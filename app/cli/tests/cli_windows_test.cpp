@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/output_paths.h"
 #include "app/cli/tests/cli_runner.h"
+#include "batch/output_paths.h"
 #include "testing/child_process.h"
 #include "testing/fixtures.h"
 #include "testing/real_settings_key.h"

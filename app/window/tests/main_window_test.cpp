@@ -185,8 +185,9 @@ class MainWindowTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file, QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "-",
-                                "Save MAT as", "-", "Save Sprite as", "-", "E&xit"}));
+    QCOMPARE(file,
+             QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "&Browse Textures...",
+                          "-", "Save MAT as", "-", "Save Sprite as", "-", "E&xit"}));
     QStringList save_as;
     for (QAction* action : form->SaveMATas1.actions()) save_as << action->text();
     QCOMPARE(save_as, QStringList({"BMP", "JPG", "PNG"}));
@@ -488,9 +489,10 @@ class MainWindowTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file.mid(0, 8), QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "-",
-                                          "Save MAT as", "-", "Save Sprite as", "-"}));
-    QCOMPARE(file.mid(16), QStringList({"-", "E&xit"}));
+    QCOMPARE(file.mid(0, 9),
+             QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "&Browse Textures...",
+                          "-", "Save MAT as", "-", "Save Sprite as", "-"}));
+    QCOMPARE(file.mid(17), QStringList({"-", "E&xit"}));
 
     form->RecentFile1[4].trigger();  // t4.mat
     QVERIFY(MessageTexts().empty());

@@ -129,8 +129,7 @@ class TexturePicturesTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file.mid(0, 4),
-             QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "-"}));
+    QCOMPARE(file.mid(0, 3), QStringList({"Open &MAT", "Open Sprite...", "Import Picture..."}));
     QStringList save_as;
     for (QAction* action : form->SaveMATas1.actions()) save_as << action->text();
     QCOMPARE(save_as, QStringList({"BMP", "JPG", "PNG"}));

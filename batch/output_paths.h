@@ -1,16 +1,14 @@
-// Where the companion writes: names from containers and folders turned into paths below an output
-// folder, never outside it, and whether progress may go to the terminal.
+// Where the batch commands write: names from containers and folders turned into paths below an
+// output folder, never outside it.
 #pragma once
 
 #include <filesystem>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/native_path.h"
-
 
 // The parts of a relative name ("\" or "/" between folders) below an output folder, or nothing
 // when the name could land outside it: an absolute name, a drive letter, a ".." part. A part of
@@ -27,6 +25,3 @@ std::optional<std::string> WindowsMisreadsName(std::string_view name);
 // Why `name` gets no file below `destination` on this system, or nothing: "the name would land
 // outside DESTINATION", or on Windows what WindowsMisreadsName says.
 std::optional<std::string> RefusalOf(std::string_view name, const std::string& destination);
-
-// Progress goes to the terminal only: never into a file or a pipe that a script reads.
-bool StderrIsTerminal(const std::ostream& err);

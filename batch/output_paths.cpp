@@ -1,16 +1,7 @@
-#include "app/cli/output_paths.h"
+#include "batch/output_paths.h"
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
-
-#ifdef _WIN32
-#include <io.h>
-
-#include <cstdio>
-#else
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -70,8 +61,9 @@ std::optional<std::string> WindowsMisreadsName(std::string_view name) {
     std::string stem(part.substr(0, part.find('.')));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const bool numbered = stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-                          stem[3] >= '1' && stem[3] <= '9';
+    const bool numbered = stem.size() == 4 &&
+                          (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
+                          stem[3] <= '9';
     if (numbered || stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") {
       return std::string(part) + " names the device " + stem + " on Windows";
     }
@@ -85,13 +77,5 @@ std::optional<std::string> RefusalOf(std::string_view name, const std::string& d
   return WindowsMisreadsName(name);
 #else
   return std::nullopt;
-#endif
-}
-
-bool StderrIsTerminal(const std::ostream& err) {
-#ifdef _WIN32
-  return &err == &std::cerr && _isatty(_fileno(stderr));
-#else
-  return &err == &std::cerr && isatty(STDERR_FILENO);
 #endif
 }

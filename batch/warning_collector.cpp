@@ -1,4 +1,4 @@
-#include "app/cli/warning_collector.h"
+#include "batch/warning_collector.h"
 
 #include <utility>
 
