@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/native_file.h"
 #include "vfs/compound_name.h"
 #include "vfs/disk_file.h"
 #include "vfs/open_container.h"
@@ -21,7 +22,15 @@ TContainerFile& TGameFiles::Cached(const std::string& path, Miss miss) {
 
 std::unique_ptr<TFile> TGameFiles::OpenVirtualFile(const std::string& name) {
   const std::size_t separator = name.find(kCompoundSeparator);
-  if (separator == std::string::npos) return std::make_unique<TDiskFile>(name);
+  if (separator == std::string::npos) {
+    try {
+      return std::make_unique<TDiskFile>(name);
+    } catch (const EInOutError&) {
+      // The file layer refuses a folder as access denied, which does not say what is wrong.
+      if (native_file::DirectoryExists(name)) throw Exception(name + " is a folder");
+      throw;
+    }
+  }
   std::string container_path = name.substr(0, separator);
 #ifdef _WIN32
   // Both separate folders on Windows; the container is named as Windows names it, with "\".

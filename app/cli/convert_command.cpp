@@ -19,6 +19,7 @@
 
 #include "app/cli/colormap_option.h"
 #include "app/cli/commands.h"
+#include "app/cli/folder_spelling.h"
 #include "app/cli/output_paths.h"
 #include "app/cli/warning_collector.h"
 #include "imaging/picture_export.h"
@@ -88,17 +89,25 @@ std::vector<Job> TexturesInContainer(TContainerFile& container, const TWildCardM
   return jobs;
 }
 
+// Checked before CLI11 converts the text, whose own message would not say what is wrong.
+std::string WholeNumber(const std::string& text) {
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) return {};
+  return text + " is not a number";
+}
+
 // Gives each job its target below `out`, or the reason it has none: a name that would land
 // outside, or a target that an earlier job already writes (letter case aside, so that the result
-// is the same on every file system).
+// is the same on every file system). Folders of one name in any letter case are one folder.
 void AssignTargets(std::vector<Job>& jobs, const fs::path& out, const std::string& extension) {
   std::map<std::string, std::string> taken;
+  TFolderSpelling spelling;
   for (Job& job : jobs) {
     if (const auto refusal = RefusalOf(job.name, Utf8(out))) {
       job.error = "refused: " + *refusal;
       continue;
     }
-    const auto parts = PartsBelowDestination(job.name);
+    auto parts = PartsBelowDestination(job.name);
+    spelling.Respell(*parts);
     fs::path target = out;
     for (std::size_t i = 0; i + 1 < parts->size(); ++i) target /= NativePath((*parts)[i]);
     target /= NativePath(ChangeCompoundExt(parts->back(), extension));
@@ -273,6 +282,9 @@ void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
   }
 
   const fs::path out = NativePath(options.out);
+  // Said once here, rather than once for every texture that cannot go into it.
+  fs::create_directories(out, error);
+  if (error) return context.Fail(options.out, "Cannot create folder: " + error.message());
   AssignTargets(jobs, out, "." + options.format);
   MakeFolders(jobs);
   const unsigned workers =
@@ -286,7 +298,7 @@ void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
   std::size_t failed = 0;
   for (const Job& job : jobs) {
     for (const std::string& warning : job.warnings)
-      context.err << job.name << ": Warning: " << warning << '\n';
+      context.err << Printable(job.name) << ": Warning: " << warning << '\n';
     if (!job.error.empty()) context.Fail(job.name, job.error);
     for (const std::string& error : job.cel_errors) context.Fail(job.name, error);
     if (!job.error.empty() || !job.cel_errors.empty()) ++failed;
@@ -307,7 +319,7 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
       "Save every texture of a folder (searched recursively) or a container as a picture");
   auto options = std::make_shared<ConvertOptions>();
   command->add_option("--format", options->format, "png (the default), bmp or jpg")
-      ->check(CLI::IsMember({"png", "bmp", "jpg"}));
+      ->transform(CLI::IsMember({"png", "bmp", "jpg"}, CLI::ignore_case));
   command->add_flag("--all-cels", options->all_cels,
                     "Every cel of each texture, as STEM_0.EXT, STEM_1.EXT, ... (else the first)");
   command->add_option("--mask", options->mask,
@@ -316,6 +328,7 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
   command
       ->add_option("--jobs", options->jobs,
                    "Textures converted at once (default: one per processor)")
+      ->check(WholeNumber)
       ->check(CLI::Range(1u, 256u));
   command->add_option("SOURCE", options->source, "A folder, or a .gob or .goo container")
       ->required();

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iostream>
 
 #ifdef _WIN32
 #include <io.h>
-
-#include <cstdio>
 #else
 #include <unistd.h>
 #endif
@@ -70,8 +69,9 @@ std::optional<std::string> WindowsMisreadsName(std::string_view name) {
     std::string stem(part.substr(0, part.find('.')));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const bool numbered = stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-                          stem[3] >= '1' && stem[3] <= '9';
+    const bool numbered = stem.size() == 4 &&
+                          (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
+                          stem[3] <= '9';
     if (numbered || stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") {
       return std::string(part) + " names the device " + stem + " on Windows";
     }
@@ -81,6 +81,14 @@ std::optional<std::string> WindowsMisreadsName(std::string_view name) {
 
 std::optional<std::string> RefusalOf(std::string_view name, const std::string& destination) {
   if (!PartsBelowDestination(name)) return "the name would land outside " + destination;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", byte);
+      return std::string("the name holds the control character ") + code;
+    }
+  }
 #ifdef _WIN32
   return WindowsMisreadsName(name);
 #else

@@ -11,7 +11,6 @@
 
 #include "platform/native_path.h"
 
-
 // The parts of a relative name ("\" or "/" between folders) below an output folder, or nothing
 // when the name could land outside it: an absolute name, a drive letter, a ".." part. A part of
 // dots and blanks only is refused too ("..." and ".. " are ".." to Windows); "." parts and empty
@@ -25,7 +24,9 @@ std::optional<std::vector<std::string>> PartsBelowDestination(std::string_view n
 std::optional<std::string> WindowsMisreadsName(std::string_view name);
 
 // Why `name` gets no file below `destination` on this system, or nothing: "the name would land
-// outside DESTINATION", or on Windows what WindowsMisreadsName says.
+// outside DESTINATION", "the name holds the control character 0x07" (a name from a container's
+// bytes is the games' 8-bit text, never a control character), or on Windows what
+// WindowsMisreadsName says.
 std::optional<std::string> RefusalOf(std::string_view name, const std::string& destination);
 
 // Progress goes to the terminal only: never into a file or a pipe that a script reads.

@@ -414,6 +414,8 @@ void TForm1::OpenMAT(const std::string& name) {
   Save1.setEnabled(true);
   ShowCels(std::move(texture.material), picture.format);
   RememberRecentFile(picture.full_name);
+  // Shown all the same, index 0 where the file ends: say so once it is there to see.
+  if (!picture.cut_short.empty()) ShowWarningMessage(picture.cut_short);
 }
 
 void TForm1::FormDragDrop(const std::string& name) {
