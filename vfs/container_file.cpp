@@ -105,18 +105,13 @@ std::size_t TContainerFile::PositionOf(std::string_view name) const {
 }
 
 bool TContainerFile::ChangeDir(const std::string& folder) {
-  std::string wanted = folder;
-  while (!wanted.empty() && (wanted.back() == '\\' || wanted.back() == '/')) wanted.pop_back();
-  if (wanted.empty()) {
-    current_dir_.clear();
-    return true;
-  }
   DeriveFolders();
-  // As written first, as a name is found, then with "/" read as "\".
-  if (folders_.Find(wanted) == TNameList::npos) {
-    if (wanted.find('/') == std::string::npos) return false;
-    wanted = WithBackslashes(wanted);
-    if (folders_.Find(wanted) == TNameList::npos) return false;
+  // As written first, as a name is found; then without final separators, "/" read as "\".
+  std::string wanted = folder;
+  if (!wanted.empty() && folders_.Find(wanted) == TNameList::npos) {
+    wanted = WithBackslashes(folder);
+    while (!wanted.empty() && wanted.back() == '\\') wanted.pop_back();
+    if (!wanted.empty() && folders_.Find(wanted) == TNameList::npos) return false;
   }
   current_dir_ = std::move(wanted);
   return true;

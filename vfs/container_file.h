@@ -53,9 +53,9 @@ class TContainerFile {
   // changed! reload." once the container file has changed, and with "OpenFileByFI: Cannot find
   // file" when `entry` is not one of this directory's entries.
   virtual std::unique_ptr<TFile> OpenFileByFI(const TFileInfo& entry);
-  // Makes `folder` (a final separator dropped; "/" read as above) the current folder when the
-  // folder list holds it; the empty folder is the top level. Returns false and keeps the current
-  // folder otherwise.
+  // Makes `folder` the current folder when the folder list holds it as written, or else without
+  // its final separators and with "/" read as above; the empty folder is the top level. Returns
+  // false and keeps the current folder otherwise.
   virtual bool ChangeDir(const std::string& folder);
   // The files directly in the current folder, named relative to it, in directory order. The listing
   // is this object's buffer, refilled by every call.
