@@ -1,14 +1,16 @@
 // Grabs pictures of the windows on the offscreen platform, the dialogs answered from a script, the
 // settings kept in a temporary folder (so no user's recent textures show).
 //
-//   window_screenshot [--colormap CMP] TEXTURE.mat FOLDER OUT.png [CEL]
+//   window_screenshot [--colormap CMP [--light L]] TEXTURE.mat FOLDER OUT.png [CEL]
 //                          the main window for the README: the texture opened from FOLDER (a
 //                          copy, made there and removed afterwards, so the name label shows a
 //                          neutral path), the track bar one step up, a sprite saved, its template
-//                          made; with CMP, the colormap chosen first (View > Colormap...); with
-//                          CEL, Animate on and the window caught at that cel
+//                          made; with CMP, the colormap chosen first (View > Colormap...); with L,
+//                          the Light control moved to that level; with CEL, Animate on and the
+//                          window caught at that cel
 //   window_screenshot --options OUT.png     the Options dialog
 //   window_screenshot --browse GOB OUT.png  the container browse dialog showing a container
+//   window_screenshot --import OUT.png      the Import Picture dialog for four pictures
 #include <QApplication>
 #include <QFileInfo>
 #include <QPixmap>
@@ -20,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/window/import_dialog.h"
 #include "app/window/main_window.h"
 #include "app/window/options_dialog.h"
 #include "app/window/start_up.h"
@@ -74,7 +77,7 @@ class ShownCopy {
 };
 
 int MainWindow(const char* texture, const char* shown_folder, const char* out, const char* colormap,
-               int cel) {
+               int light, int cel) {
   fixture::TempDir folder;
   TRegistryKey::SetStoreFolder(folder.Path());
   const ShownCopy copy(texture, shown_folder);
@@ -91,11 +94,13 @@ int MainWindow(const char* texture, const char* shown_folder, const char* out, c
   QTest::keyClick(&form.TrackBar1, Qt::Key_Right);
   script.ChooseFile(folder / (QFileInfo(texture).completeBaseName().toStdString() + ".spr"));
   form.Button1.click();
+  if (light >= 0) form.TrackBar2.setValue(light);
   if (cel > 0) {
     form.CheckBox1.setChecked(true);
     for (int i = 0; i < cel; ++i) form.Timer1Timer();
   }
-  if (script.Pending() != 0 || !script.Messages().empty() || form.SpinEdit1.value() != cel) {
+  if (script.Pending() != 0 || !script.Messages().empty() || form.SpinEdit1.value() != cel ||
+      (light >= 0 && form.TrackBar2.value() != light)) {
     std::fprintf(stderr, "window_screenshot: the texture, the sprite or the cel failed\n");
     return 1;
   }
@@ -108,6 +113,19 @@ int Options(const char* out) {
   options.EBJKGOB.setText("/games/jk/Resource/Res2.gob");
   options.show();
   return Save(options, out);
+}
+
+int Import(const char* out) {
+  TScriptedAnswers script;
+  TImportDialog dialog(nullptr);
+  int result = 1;
+  script.HandleDialog([&](QDialog& shown) {
+    dialog.SpinEdit1.setValue(2);
+    result = Save(shown, out);
+    shown.reject();
+  });
+  dialog.Execute({"torch0.png", "torch1.png", "torch2.png", "torch3.png"}, "dusk.cmp");
+  return result;
 }
 
 int Browse(const char* container, const char* out) {
@@ -125,16 +143,22 @@ int main(int argc, char** argv) {
   InitialiseApplication();
   if (argc == 3 && std::strcmp(argv[1], "--options") == 0) return Options(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--browse") == 0) return Browse(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--import") == 0) return Import(argv[2]);
   try {
     int first = 1;
     const char* colormap = nullptr;
+    int light = -1;
     if (argc >= 3 && std::strcmp(argv[1], "--colormap") == 0) {
       colormap = argv[2];
       first = 3;
+      if (argc >= 5 && std::strcmp(argv[3], "--light") == 0) {
+        light = std::atoi(argv[4]);
+        first = 5;
+      }
     }
     const int rest = argc - first;
     if ((rest == 3 || rest == 4) && argv[first][0] != '-') {
-      return MainWindow(argv[first], argv[first + 1], argv[first + 2], colormap,
+      return MainWindow(argv[first], argv[first + 1], argv[first + 2], colormap, light,
                         rest == 4 ? std::atoi(argv[first + 3]) : 0);
     }
   } catch (const std::exception& e) {
@@ -142,8 +166,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr,
-               "usage: window_screenshot [--colormap CMP] TEXTURE.mat FOLDER OUT.png [CEL]\n"
+               "usage: window_screenshot [--colormap CMP [--light L]] TEXTURE.mat FOLDER OUT.png "
+               "[CEL]\n"
                "       window_screenshot --options OUT.png\n"
-               "       window_screenshot --browse CONTAINER OUT.png\n");
+               "       window_screenshot --browse CONTAINER OUT.png\n"
+               "       window_screenshot --import OUT.png\n");
   return 2;
 }

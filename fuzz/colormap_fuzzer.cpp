@@ -2,7 +2,9 @@
 // compound name that reaches an entry of a container held in memory through the cache. The palette
 // takes exactly the bytes the file has at 64 (the rest unchanged), and the light table remaps
 // exactly the entries the file has at 16960 (the rest map to themselves); a name that cannot be
-// opened gives the default palette and leaves the light unchanged.
+// opened gives the default palette and leaves the light unchanged. The reader of every light row
+// holds exactly the bytes the file has at 832 (the rest map to themselves), and draws a level by
+// its row.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +77,32 @@ void CheckLoaders(const Loader& load_palette, const Loader& apply_light,
   if (std::memcmp(lit.data(), want.data(), want.size()) != 0) Mismatch("light table remapping");
 }
 
+// Every row, and one level drawn through its row, by the input's first byte.
+void CheckTables(std::span<const std::uint8_t> content,
+                 const std::shared_ptr<const fixture::Bytes>& bytes) {
+  TMemoryFile file("fuzz.cmp", bytes);
+  TColormapTables tables;
+  if (!ReadColormapTables(file, tables)) Mismatch("a readable colormap's tables were refused");
+  TPalette want = DefaultPalette;
+  if (content.size() > kColormapPaletteOffset) {
+    const auto colours = content.subspan(
+        kColormapPaletteOffset, std::min(want.size(), content.size() - kColormapPaletteOffset));
+    std::copy(colours.begin(), colours.end(), want.begin());
+  }
+  if (tables.palette != want) Mismatch("the tables' palette");
+  for (std::size_t i = 0; i < tables.light.size(); ++i) {
+    const std::size_t at = kColormapLightRowsOffset + i;
+    const std::uint8_t expected = at < content.size() ? content[at] : std::uint8_t(i % 256);
+    if (tables.light[i] != expected) Mismatch("a light row's byte");
+  }
+  const int level = content.empty() ? kFullLight : content[0] % kLightLevels;
+  const TPalette lit = LitPalette(tables, level);
+  for (std::size_t i = 0; i < 256; ++i) {
+    const std::uint8_t from = tables.light[256 * static_cast<std::size_t>(level) + i];
+    if (std::memcmp(&lit[3 * i], &want[3 * from], 3) != 0) Mismatch("a level drawn");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -84,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto open = [&] { return std::make_unique<TMemoryFile>("fuzz.cmp", bytes); };
   CheckLoaders([&](TPalette& p) { return LoadColormapPalette(open(), p); },
                [&](TPalette& p) { return ApplyColormapLight(open(), p); }, in);
+  CheckTables(in, bytes);
 
   // The same bytes as the one entry of a container, its last: nothing follows them there either.
   TGameFiles files;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/errors.h"
 
@@ -91,19 +93,46 @@ bool IsColormap(TFile& file) {
 }
 
 bool ReadColormap(TFile& file, TPalette& palette) {
-  palette = DefaultPalette;
+  TColormapTables tables;
+  const bool read = ReadColormapTables(file, tables);
+  palette = LitPalette(tables, kFullLight);
+  return read;
+}
+
+TColormapTables::TColormapTables() {
+  for (std::size_t i = 0; i < light.size(); ++i) light[i] = static_cast<std::uint8_t>(i % 256);
+}
+
+bool ReadColormapTables(TFile& file, TColormapTables& tables) {
+  tables = TColormapTables();
   try {
-    ReadPalette(file, palette);
+    ReadPalette(file, tables.palette);
   } catch (const Exception&) {
-    palette = DefaultPalette;
+    tables = TColormapTables();
     return false;
   }
   try {
-    const LightTable table = ReadLightTable(file);
+    // Where the file ends early, the rows keep the entries that map to themselves.
+    TColormapTables::Rows rows = tables.light;
+    file.SeekTo(kColormapLightRowsOffset);
+    file.ReadBlock(rows.data(), static_cast<std::int32_t>(rows.size()));
     file.Close();
-    Light(table, palette);
+    tables.light = rows;
   } catch (const Exception&) {
     // The palette stands unlit, as when the light table's second opening failed.
   }
   return true;
+}
+
+TPalette LitPalette(const TColormapTables& tables, int level) {
+  if (level < 0 || level > kFullLight) {
+    throw Exception("The light level " + std::to_string(level) + " is not 0 to " +
+                    std::to_string(kFullLight));
+  }
+  TPalette lit;
+  const std::uint8_t* row = tables.light.data() + static_cast<std::size_t>(level) * 256;
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) lit[3 * i + c] = tables.palette[3 * row[i] + c];
+  }
+  return lit;
 }

@@ -158,6 +158,21 @@ void CheckMipLevels(int width, int height, int mips) {
   }
 }
 
+TImportPictures ReadImportPictures(TGameFiles& files, const std::vector<std::string>& names,
+                                   int mips) {
+  TImportPictures pictures;
+  for (const std::string& name : names) {
+    try {
+      TPictureFile picture = ReadPictureFile(files, name);
+      CheckMipLevels(picture.image.width, picture.image.height, mips);
+      pictures.cels.push_back({name, std::move(picture)});
+    } catch (const Exception& e) {
+      pictures.failures.push_back({name, e.what()});
+    }
+  }
+  return pictures;
+}
+
 std::vector<TImportWarning> ImportWarnings(const std::vector<TImportCel>& cels,
                                            const std::string& out_name) {
   std::vector<TImportWarning> warnings;

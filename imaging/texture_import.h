@@ -21,6 +21,7 @@
 #include "imaging/mat_writer.h"
 #include "imaging/palette.h"
 #include "imaging/picture_file.h"
+#include "vfs/game_files.h"
 
 inline constexpr int kMaxMipLevels = 4;
 
@@ -45,6 +46,24 @@ struct TImportWarning {
 
   bool operator==(const TImportWarning&) const = default;
 };
+
+// A picture that cannot be made into a cel, and why.
+struct TImportFailure {
+  std::string name;
+  std::string message;  // the reader's error, or CheckMipLevels'
+
+  bool operator==(const TImportFailure&) const = default;
+};
+
+// The pictures named, read (ReadPictureFile) and checked against the mip levels wanted, in order:
+// every one is tried, so that every failure is named at once. Only a list without failures is fit
+// for ImportTexture.
+struct TImportPictures {
+  std::vector<TImportCel> cels;
+  std::vector<TImportFailure> failures;
+};
+TImportPictures ReadImportPictures(TGameFiles& files, const std::vector<std::string>& names,
+                                   int mips);
 
 // What the games will not like: sides that are not powers of two, more than 16 cels, cels of
 // different sizes.

@@ -124,9 +124,17 @@ TPictureColours ReadPictureColours(TGameFiles& files, const std::string& colorma
     colours.problem = colormap + " is not a colormap";
     return colours;
   }
-  if (!ReadColormap(*file, colours.palette)) {
+  TColormapTables tables;
+  if (!ReadColormapTables(*file, tables)) {
     colours.readable = false;
     colours.problem = "Cannot read the colormap";
+    return colours;
   }
+  colours.palette = LitPalette(tables, kFullLight);
+  colours.tables = std::move(tables);
   return colours;
+}
+
+TPalette TPictureColours::AtLight(int level) const {
+  return tables ? LitPalette(*tables, level) : palette;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "imaging/colormap.h"
 #include "imaging/mat.h"
 #include "imaging/material.h"
 #include "imaging/palette.h"
@@ -99,5 +100,13 @@ struct TPictureColours {
   // misc\cmp\x.cmp", "File access denied", ...), the name as given + " is not a colormap", or
   // "Cannot read the colormap".
   std::string problem;
+  // The colormap's palette and light table, for the other light levels; none without a readable
+  // colormap.
+  std::optional<TColormapTables> tables;
+
+  // Whether the pictures can be drawn at another light level than full light.
+  bool HasLight() const { return tables.has_value(); }
+  // The palette at light `level` (0 to kFullLight); without a colormap, `palette` at every level.
+  TPalette AtLight(int level) const;
 };
 TPictureColours ReadPictureColours(TGameFiles& files, const std::string& colormap);

@@ -84,6 +84,19 @@ bool MoveIntoPlace(const std::wstring& temp, const std::wstring& target) {
 
 TReplacementFile::TReplacementFile(const std::string& path, CreateFailure on_create_failure)
     : target_(native_path::Widen(path)) {
+  // A device (NUL, CON, a pipe) is written into, as on Linux: no file can be renamed over it.
+  const HANDLE device = CreateFileW(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (device != INVALID_HANDLE_VALUE) {
+    const DWORD type = GetFileType(device);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+      handle_ = device;
+      open_ = true;
+      in_place_ = true;
+      return;
+    }
+    CloseHandle(device);
+  }
   const DWORD attributes = GetFileAttributesW(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {

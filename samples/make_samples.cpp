@@ -1,6 +1,6 @@
 // Writes the sample textures of samples/: a brick wall, a torch flame of odd width, a fire of eight
 // cels that plays as an animated sprite (cut out, with a second mip level) and a colour MAT; and a
-// colormap that shows them at dusk. Usage: make_samples FOLDER
+// colormap that shows them at dusk, darker at each lower light level. Usage: make_samples FOLDER
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/colormap.h"
+#include "imaging/nearest_colour.h"
 #include "imaging/palette.h"
 #include "platform/byte_order.h"
 #include "testing/fixtures.h"
@@ -68,23 +69,32 @@ std::vector<std::uint8_t> Flame(int width, int height, int frame = 0, int frames
 }
 
 // A colormap without a blend table: the built-in palette dimmed and turned blue, and light tables
-// that leave every index as it is.
+// that darken it: row L draws each colour at (L + 1) / 64 of its brightness, as the nearest entry
+// of the palette. Row 63, full light, leaves every index as it is.
 std::vector<std::uint8_t> DuskColormap() {
-  constexpr std::size_t kLightTables = 64;
-  std::vector<std::uint8_t> cmp(kColormapPaletteOffset + 768 + kLightTables * 256, 0);
+  std::vector<std::uint8_t> cmp(kColormapLightRowsOffset + kLightLevels * 256, 0);
   cmp[0] = 'C', cmp[1] = 'M', cmp[2] = 'P', cmp[3] = ' ';
   PutLE32(cmp.data() + 4, 0x1E);
+  TPalette palette;
   for (int i = 0; i < 256; ++i) {
     const std::uint8_t* rgb = DefaultPalette.data() + 3 * i;
-    std::uint8_t* out = cmp.data() + kColormapPaletteOffset + 3 * i;
-    out[0] = static_cast<std::uint8_t>(rgb[0] * 5 / 10);
-    out[1] = static_cast<std::uint8_t>(rgb[1] * 6 / 10);
-    out[2] = static_cast<std::uint8_t>(std::min(255, rgb[2] * 8 / 10 + 60));
+    palette[3 * i] = static_cast<std::uint8_t>(rgb[0] * 5 / 10);
+    palette[3 * i + 1] = static_cast<std::uint8_t>(rgb[1] * 6 / 10);
+    palette[3 * i + 2] = static_cast<std::uint8_t>(std::min(255, rgb[2] * 8 / 10 + 60));
   }
-  for (std::size_t row = 0; row < kLightTables; ++row) {
+  std::copy(palette.begin(), palette.end(), cmp.begin() + kColormapPaletteOffset);
+  TNearestColour nearest(palette, false);
+  for (int row = 0; row < kLightLevels; ++row) {
+    std::uint8_t* out = cmp.data() + kColormapLightRowsOffset + 256 * row;
     for (int i = 0; i < 256; ++i) {
-      cmp[kColormapPaletteOffset + 768 + row * 256 + static_cast<std::size_t>(i)] =
-          static_cast<std::uint8_t>(i);
+      if (row == kFullLight) {
+        out[i] = static_cast<std::uint8_t>(i);
+        continue;
+      }
+      const auto dim = [&](int c) {
+        return static_cast<std::uint8_t>(palette[3 * i + c] * (row + 1) / kLightLevels);
+      };
+      out[i] = nearest.Index(dim(0), dim(1), dim(2));
     }
   }
   return cmp;

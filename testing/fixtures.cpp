@@ -366,6 +366,7 @@ TempDir::~TempDir() {
   for (auto it = fs::recursive_directory_iterator(
            NativePath(path_), fs::directory_options::skip_permission_denied, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (ignored) break;  // a step that fails may leave the iterator where it was
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::permissions(NativePath(path_), fs::perms::owner_all, fs::perm_options::add, ignored);

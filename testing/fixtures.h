@@ -230,6 +230,14 @@ inline constexpr bool kAnyCharacterInNames = true;
 inline constexpr const char* kWhyNotAnyCharacterInNames =
     "Windows forbids <>:\"|?*, control characters and bytes that are no UTF-8 in file names";
 
+// Whether /dev/null and /dev/full exist (Windows has NUL and no full device).
+#ifdef _WIN32
+inline constexpr bool kDevFull = false;
+#else
+inline constexpr bool kDevFull = true;
+#endif
+inline constexpr const char* kWhyNoDevFull = "Windows has no /dev/full";
+
 // Takes all permissions away from a file or folder (the TempDir gives them back when it goes).
 void RemoveAllPermissions(const std::string& path);
 

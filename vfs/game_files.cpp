@@ -11,7 +11,12 @@
 TGameFiles::TGameFiles() = default;
 TGameFiles::~TGameFiles() = default;
 
-TContainerFile& TGameFiles::Cached(const std::string& path, Miss miss) {
+TContainerFile& TGameFiles::Cached(const std::string& asked, Miss miss) {
+  std::string path = asked;
+#ifdef _WIN32
+  // Both separate folders on Windows; a container is named as Windows names it, with "\".
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
   if (TContainerFile* container = cache_.Find(path)) return *container;
   // An eviction stays done even when opening the new container fails below.
   if (miss == Miss::kEvict && cache_.Count() > TContainerCache::kLimit) {
@@ -31,13 +36,9 @@ std::unique_ptr<TFile> TGameFiles::OpenVirtualFile(const std::string& name) {
       throw;
     }
   }
-  std::string container_path = name.substr(0, separator);
-#ifdef _WIN32
-  // Both separate folders on Windows; the container is named as Windows names it, with "\".
-  std::replace(container_path.begin(), container_path.end(), '/', '\\');
-#endif
   const std::lock_guard lock(mutex_);
-  return Cached(container_path, Miss::kEvict).OpenFile(name.substr(separator + 1), false);
+  return Cached(name.substr(0, separator), Miss::kEvict)
+      .OpenFile(name.substr(separator + 1), false);
 }
 
 TContainerFile& TGameFiles::GetPinnedContainer(const std::string& path) {

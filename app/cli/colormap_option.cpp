@@ -19,11 +19,26 @@ std::shared_ptr<ColormapOption> AddColormapOption(CLI::App& command, const std::
   return option;
 }
 
+void AddLightOption(CLI::App& command, ColormapOption& option) {
+  option.light_option =
+      command
+          .add_option("--light", option.light,
+                      "Draw 8-bit textures at this light level of the colormap's light table, 0 "
+                      "(darkest) to 63 (full light, the default); needs a colormap")
+          ->check(CLI::Range(0, kFullLight));
+}
+
 bool CommandPalette(const ColormapOption& option, CliContext& context, TPalette& palette) {
   const TColormapChoice choice = ChooseColormap(
       option.option->count() > 0 ? std::optional<std::string>(option.colormap) : std::nullopt);
+  const bool lit = option.light_option != nullptr && option.light_option->count() > 0;
+  if (lit && choice.colormap.empty()) {
+    throw CLI::ValidationError("--light",
+                               "needs a colormap (--colormap CMP, or the settings' COLORMAP): the "
+                               "built-in palette has no light table");
+  }
   const TPictureColours colours = ReadPictureColours(context.files, choice.colormap);
-  palette = colours.palette;
+  palette = lit ? colours.AtLight(option.light) : colours.palette;
   if (colours.readable) return true;
   if (!choice.stored) {
     // A file that is no colormap is named as such; one that could not be read, as before.

@@ -325,6 +325,7 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
   command->add_option("--mask", options->mask,
                       "Only textures whose file names match, e.g. \"wall*;*door*\"");
   auto colormap = AddColormapOption(*command, "the pictures");
+  AddLightOption(*command, *colormap);
   command
       ->add_option("--jobs", options->jobs,
                    "Textures converted at once (default: one per processor)")

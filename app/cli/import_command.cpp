@@ -58,18 +58,12 @@ void RunImport(const ImportArguments& arguments, const ColormapOption& colormap,
     return;
 
   // Every picture is read before anything is written, and every one that fails is named.
-  std::vector<TImportCel> cels;
-  for (std::size_t i = 0; i + 1 < arguments.files.size(); ++i) {
-    const std::string& name = arguments.files[i];
-    try {
-      TPictureFile picture = ReadPictureFile(context.files, name);
-      CheckMipLevels(picture.image.width, picture.image.height, options.mips);
-      cels.push_back({name, std::move(picture)});
-    } catch (const Exception& e) {
-      context.Fail(name, e.what());
-    }
-  }
+  const std::vector<std::string> names(arguments.files.begin(), arguments.files.end() - 1);
+  const TImportPictures pictures = ReadImportPictures(context.files, names, options.mips);
+  for (const TImportFailure& failure : pictures.failures)
+    context.Fail(failure.name, failure.message);
   if (context.status != 0) return;
+  const std::vector<TImportCel>& cels = pictures.cels;
 
   for (const TImportWarning& warning : ImportWarnings(cels, out))
     context.err << warning.name << ": Warning: " << warning.text << '\n';

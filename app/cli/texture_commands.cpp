@@ -118,6 +118,7 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
   auto choice = std::make_shared<TCelChoice>();
   auto paths = AddContainerPathOptions(*command);
   auto colormap = AddColormapOption(*command, "the picture");
+  AddLightOption(*command, *colormap);
   CLI::Option* cel =
       command->add_option("--cel", choice->cel, "The cel (animation frame) to save, from 0");
   CLI::Option* mip =

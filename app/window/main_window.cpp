@@ -9,19 +9,28 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #include "app/settings/colormap_setting.h"
 #include "app/window/help_page.h"
 #include "app/window/standing_figure.h"
 #include "imaging/palette.h"
 #include "imaging/picture_export.h"
+#include "imaging/texture_import.h"
 #include "imaging/texture_picture.h"
 #include "messages/message_report.h"
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/native_file.h"
+#include "platform/native_path.h"
 #include "platform/qt/guarded_call.h"
 #include "platform/qt/message_dialogs.h"
 #include "platform/qt/modal_seam.h"
+#include "sprite/sprite_reader.h"
 #include "sprite/sprite_sizing.h"
 #include "sprite/thing_template.h"
 #include "vfs/compound_name.h"
@@ -86,6 +95,39 @@ bool RecentFileExists(TGameFiles& files, const std::string& name) {
          files.ContainerHoldsFile(container, name.substr(separator + 1));
 }
 
+// A decimal number as the sprite boxes hold it: "0.4" and "0.40" are one size.
+std::optional<double> NumberIn(const QString& text) {
+  std::string bytes = text.toStdString();
+  // A sprite file may write a "+"; the number reader takes none.
+  if (!bytes.empty() && bytes[0] == '+') bytes.erase(0, 1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+  if (error != std::errc() || end != bytes.data() + bytes.size()) return std::nullopt;
+  return value;
+}
+
+// Where the games look for a sprite's material first: the level's own mat\ and 3do\mat\, when the
+// sprite file lies in the level's misc\spr\ (in any letter case), as it does before the level is
+// packed. Empty when it does not, or the level has no such file.
+std::string LevelTexture(TGameFiles& files, const std::string& sprite_path,
+                         const std::string& material) {
+  const std::filesystem::path spr = NativePath(sprite_path).parent_path();
+  const std::filesystem::path misc = spr.parent_path();
+  if (!SameIgnoringAsciiCase(Utf8(spr.filename()), "spr") ||
+      !SameIgnoringAsciiCase(Utf8(misc.filename()), "misc")) {
+    return {};
+  }
+  const std::string level = Utf8(misc.parent_path());
+  for (const char* folder : {"/mat/", "/3do/mat/"}) {
+    if (const auto found = files.FindFileIgnoringCase(level + folder + material)) return *found;
+  }
+  return {};
+}
+
+bool IsPictureFile(const QString& path) {
+  return path.endsWith(".png", Qt::CaseInsensitive) || path.endsWith(".bmp", Qt::CaseInsensitive);
+}
+
 // A label that the program writes, "n/a" until it does.
 void SetUpValueLabel(QLabel& label, const char* name, int left, int top, int width) {
   Name(label, name);
@@ -102,6 +144,15 @@ std::string DroppedMatFile(const QMimeData& data) {
     }
   }
   return {};
+}
+
+std::vector<std::string> DroppedPictureFiles(const QMimeData& data) {
+  std::vector<std::string> pictures;
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile() && IsPictureFile(url.toLocalFile()))
+      pictures.push_back(S(QDir::toNativeSeparators(url.toLocalFile())));
+  }
+  return pictures;
 }
 
 std::string RecentFileMissingMessage(const std::string& name) {
@@ -134,14 +185,17 @@ TForm1::TForm1(TGameFiles& files)
       Panel3(&GroupBox3),
       Image1(&Panel3),
       Image2(&GroupBox3),
+      Panel4(&GroupBox3),
       GroupBox4(&Panel1),
       RichEdit1(&GroupBox4),
       GroupBox5(&Panel1),
       StatusBar1(this),
       StatusBar1Text(&StatusBar1),
+      StatusBar1Light(&StatusBar1),
       StatusBar1Colormap(&StatusBar1),
       MainMenu1(this),
       GetFileOpen(this),
+      ImportDialog1(this),
       files_(files) {
   setObjectName("Form1");
   setWindowTitle("Tallowmere");
@@ -180,10 +234,13 @@ void TForm1::CreateMenus() {
   File1.setTitle("&File");
   Name(File1, "File1");
   item(OpenMAT1, "OpenMAT1", "Open &MAT");
+  item(OpenSprite1, "OpenSprite1", "Open Sprite...");
+  item(ImportPicture1, "ImportPicture1", "Import Picture...");
   SaveMATas1.setTitle("Save MAT as");
   Name(SaveMATas1, "SaveMATas1");
   item(BMP1, "BMP1", "BMP");
   item(JPG1, "JPG1", "JPG");
+  item(PNG1, "PNG1", "PNG");
   item(Save1, "Save1", "Save Sprite as");
   item(Exit1, "Exit1", "E&xit");
   View1.setTitle("&View");
@@ -196,9 +253,12 @@ void TForm1::CreateMenus() {
   item(About1, "About1", "About");
 
   File1.addAction(&OpenMAT1);
+  File1.addAction(&OpenSprite1);
+  File1.addAction(&ImportPicture1);
   File1.addSeparator();
   SaveMATas1.addAction(&BMP1);
   SaveMATas1.addAction(&JPG1);
+  SaveMATas1.addAction(&PNG1);
   File1.addMenu(&SaveMATas1);
   File1.addSeparator();
   File1.addAction(&Save1);
@@ -307,6 +367,8 @@ void TForm1::CreateImageGroup() {
   Image2.setGeometry(353 - 25 - 6, 15 + 312 - 65, 25, 65);
   Image2.setPixmap(StandingFigure());
   Image2.setAlignment(Qt::AlignCenter);
+  // Beside the preview, above the standing figure.
+  Panel4.setGeometry(279, 15, 68, 236);
 }
 
 void TForm1::CreateTemplateGroup() {
@@ -341,6 +403,11 @@ void TForm1::CreateStatusBar() {
   Name(StatusBar1Text, "StatusBar1Text");
   // A permanent text: a menu's status tips would wipe a temporary message.
   StatusBar1.addWidget(&StatusBar1Text, 1);
+  // The window keeps its width: a long message is cut at the panels, which come and go.
+  StatusBar1Text.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  Name(StatusBar1Light, "StatusBar1Light");
+  StatusBar1.addPermanentWidget(&StatusBar1Light);
+  StatusBar1Light.hide();
   Name(StatusBar1Colormap, "StatusBar1Colormap");
   StatusBar1.addPermanentWidget(&StatusBar1Colormap);
 }
@@ -351,12 +418,22 @@ void TForm1::CreateDialogs() {
   SaveDialog2.Filter = "JPG|*.jpg";
   SaveDialog3.Filter = "Jedi Knight Sprite|*.spr";
   SaveDialog3.FileName = "tallowmere.spr";
+  OpenDialog2.Filter = "Jedi Knight Sprite|*.spr";
+  OpenDialog3.Filter = kPictureFilter;
+  OpenDialog3.Multiple = true;
+  SaveDialog4.Filter = "PNG|*.png";
+  SaveDialog5.Filter = "JK/MotS Textures|*.mat";
+  SaveDialog5.DefaultExt = "mat";
 }
 
 void TForm1::ConnectHandlers() {
   connect(&OpenMAT1, &QAction::triggered, this, Guarded([this] { OpenMAT1Click(); }));
   connect(&BMP1, &QAction::triggered, this, Guarded([this] { BMP1Click(); }));
   connect(&JPG1, &QAction::triggered, this, Guarded([this] { JPG1Click(); }));
+  connect(&PNG1, &QAction::triggered, this, Guarded([this] { PNG1Click(); }));
+  connect(&OpenSprite1, &QAction::triggered, this, Guarded([this] { OpenSprite1Click(); }));
+  connect(&ImportPicture1, &QAction::triggered, this, Guarded([this] { ImportPicture1Click(); }));
+  connect(&Panel4, &TLightControl::LevelChanged, this, Guarded([this] { TrackBar2Change(); }));
   connect(&Save1, &QAction::triggered, this, Guarded([this] { Button1Click(); }));
   connect(&Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
   connect(&Contents1, &QAction::triggered, this, Guarded([this] { Contents1Click(); }));
@@ -403,6 +480,11 @@ void TForm1::OpenMAT(const std::string& name) {
   // One reading of the file gives the first picture and every cel.
   TWholeTexture texture = OpenWholeTexture(files_, name);
   const TTexturePicture picture = FirstPicture(texture, palette_);
+  ShowOpenedTexture(name, std::move(texture.material), picture);
+}
+
+void TForm1::ShowOpenedTexture(const std::string& name, TOpenedMaterial texture,
+                               const TTexturePicture& picture) {
   Label14.setText(Q(name));
   // The preview takes its own copy and the texture's size, whatever the track bar's position.
   ShowPicture(picture);
@@ -412,7 +494,7 @@ void TForm1::OpenMAT(const std::string& name) {
   Button1.setEnabled(true);
   TrackBar1.setEnabled(true);
   Save1.setEnabled(true);
-  ShowCels(std::move(texture.material), picture.format);
+  ShowCels(std::move(texture), picture.format);
   RememberRecentFile(picture.full_name);
   // Shown all the same, index 0 where the file ends: say so once it is there to see.
   if (!picture.cut_short.empty()) ShowWarningMessage(picture.cut_short);
@@ -425,13 +507,109 @@ void TForm1::FormDragDrop(const std::string& name) {
 bool TForm1::TakeMatDrop(QEvent* event) {
   auto* drag = static_cast<QDropEvent*>(event);
   const std::string name = DroppedMatFile(*drag->mimeData());
-  if (name.empty()) return false;
+  const std::vector<std::string> pictures =
+      name.empty() ? DroppedPictureFiles(*drag->mimeData()) : std::vector<std::string>();
+  if (name.empty() && pictures.empty()) return false;
   drag->acceptProposedAction();
   if (event->type() != QEvent::Drop) return true;
-  // Opened once the drop is over: a message box must not hold the program the file came from.
-  QMetaObject::invokeMethod(
-      this, [this, name] { RunGuarded([&] { FormDragDrop(name); }); }, Qt::QueuedConnection);
+  // Opened once the drop is over: a dialog must not hold the program the files came from.
+  if (!name.empty()) {
+    QMetaObject::invokeMethod(
+        this, [this, name] { RunGuarded([&] { FormDragDrop(name); }); }, Qt::QueuedConnection);
+  } else {
+    QMetaObject::invokeMethod(
+        this, [this, pictures] { RunGuarded([&] { PicturesDropped(pictures); }); },
+        Qt::QueuedConnection);
+  }
   return true;
+}
+
+void TForm1::PicturesDropped(const std::vector<std::string>& names) {
+  ImportPictures(names);
+}
+
+void TForm1::ImportPicture1Click() {
+  if (!OpenDialog3.Execute()) return;
+  ImportPictures(OpenDialog3.Files);
+}
+
+void TForm1::ImportPictures(const std::vector<std::string>& names) {
+  UpdatePictureColours();
+  if (!ImportDialog1.Execute(names, StatusBar1Colormap.text())) return;
+  const TImportOptions options = ImportDialog1.Options();
+  // Every picture is read before anything is asked or written, and every one that fails is named.
+  const TImportPictures pictures = ReadImportPictures(files_, names, options.mips);
+  if (!pictures.failures.empty()) {
+    std::string message = "The pictures cannot be made into a texture:";
+    for (const TImportFailure& failure : pictures.failures)
+      message += "\r\n" + failure.name + ": " + failure.message;
+    throw Exception(message);
+  }
+  SaveDialog5.FileName = ChangeCompoundExt(names.front(), ".mat");
+  if (!SaveDialog5.Execute()) return;
+  const std::string& out = SaveDialog5.FileName;
+  const std::vector<TImportWarning> warnings = ImportWarnings(pictures.cels, out);
+  // The indices are those of full light: the light level changes how a texture is drawn, not
+  // what it holds.
+  const TPalette& full_light = colormap_in_use_.Colours(files_, colormap_).palette;
+  SaveMatFile(ImportTexture(pictures.cels, options, full_light), out);
+  OpenMAT(out);
+  if (warnings.empty()) return;
+  std::string message = "The texture is made, but the games may not like it:";
+  for (const TImportWarning& warning : warnings)
+    message += "\r\n" + warning.name + ": " + warning.text;
+  ShowWarningMessage(message);
+}
+
+void TForm1::OpenSprite1Click() {
+  if (!OpenDialog2.Execute()) return;
+  OpenSprite(OpenDialog2.FileName);
+}
+
+void TForm1::OpenSprite(const std::string& path) {
+  // Both are read before anything changes.
+  const TSpriteFileContents sprite = ReadSpriteFile(path);
+  UpdatePictureColours();
+  const std::string level_texture = LevelTexture(files_, path, sprite.material);
+  TWholeTexture texture =
+      OpenWholeTexture(files_, level_texture.empty() ? sprite.material : level_texture);
+  const TTexturePicture picture = FirstPicture(texture, palette_);
+  ShowOpenedTexture(sprite.material, std::move(texture.material), picture);
+  const TSpriteFields& fields = sprite.fields;
+  for (const auto& [box, text] :
+       {std::pair{&Edit1, &fields.xoff}, std::pair{&Edit2, &fields.yoff},
+        std::pair{&Edit3, &fields.zoff}, std::pair{&Edit4, &fields.type},
+        std::pair{&Edit5, &fields.width}, std::pair{&Edit6, &fields.height},
+        std::pair{&Edit7, &fields.geo}, std::pair{&Edit8, &fields.light},
+        std::pair{&Edit9, &fields.tex}, std::pair{&Edit10, &fields.extralight}}) {
+    box->setText(Q(*text));
+  }
+  FindTrackBarStep();
+  SaveDialog3.FileName = path;
+}
+
+void TForm1::FindTrackBarStep() {
+  const std::optional<double> width = NumberIn(Edit5.text());
+  const std::optional<double> height = NumberIn(Edit6.text());
+  if (!width || !height) return;
+  const auto fits = [&](int position) {
+    return width == NumberIn(Q(TrackBarSpriteSize(BaseJkuWidth_, position).JkuText())) &&
+           height == NumberIn(Q(TrackBarSpriteSize(BaseJkuHeight_, position).JkuText()));
+  };
+  // A small texture's steps may write the same texts: the track bar stays at one that fits.
+  int step = fits(TrackBar1.Position()) ? TrackBar1.Position() : -1;
+  for (int position = kTrackBarMin; step < 0 && position <= kTrackBarMax; ++position) {
+    if (fits(position)) step = position;
+  }
+  if (step < 0) return;
+  {
+    const QSignalBlocker quiet(TrackBar1);
+    TrackBar1.setValue(step);
+  }
+  // The preview at the step's size; the boxes keep the file's texts.
+  Image1.resize(TrackBarSpriteSize(BaseJkuWidth_, step).PreviewPixels(),
+                TrackBarSpriteSize(BaseJkuHeight_, step).PreviewPixels());
+  Image1.update();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -476,7 +654,7 @@ void TForm1::RememberRecentFile(const std::string& full_name) {
 
 void TForm1::ShowPicture(const TTexturePicture& picture) {
   if (picture.true_colour) {
-    Image1.SetPicture(*picture.true_colour);
+    Image1.SetPicture(*picture.true_colour, picture.format == TTextureFormat::kArgb1555);
   } else {
     Image1.SetPicture(*picture.bitmap, picture.transparent_index);
   }
@@ -601,9 +779,14 @@ void TForm1::SavePreview(TSaveDialog& dialog, const char* extension, TPictureKin
   dialog.FileName = ExportFileName(S(Label14.text()), extension);
   if (!dialog.Execute()) return;
   // The picture at the texture's own size, whatever size the preview is drawn at, and of the
-  // dialog's kind whatever extension the user typed. BMP and JPEG carry no transparency.
-  if (picture != nullptr) return SavePicture(*picture, dialog.FileName, kind);
-  SavePicture(*true_colour, dialog.FileName, kind, false);
+  // dialog's kind whatever extension the user typed. BMP and JPEG carry no transparency; PNG
+  // keeps the colour key, or the alpha of a 16-bit 1555 texture.
+  if (picture != nullptr) {
+    return SavePicture(*picture, dialog.FileName, kind,
+                       kind == TPictureKind::kPng ? Image1.TransparentIndex() : std::nullopt);
+  }
+  SavePicture(*true_colour, dialog.FileName, kind,
+              kind == TPictureKind::kPng && Image1.TrueColourAlpha());
 }
 
 void TForm1::BMP1Click() {
@@ -612,6 +795,10 @@ void TForm1::BMP1Click() {
 
 void TForm1::JPG1Click() {
   SavePreview(SaveDialog2, ".jpg", TPictureKind::kJpeg);
+}
+
+void TForm1::PNG1Click() {
+  SavePreview(SaveDialog4, ".png", TPictureKind::kPng);
 }
 
 void TForm1::Exit1Click() {
@@ -640,7 +827,11 @@ void TForm1::BuiltinPalette1Click() {
 
 void TForm1::UpdatePictureColours() {
   const TPictureColours& colours = colormap_in_use_.Colours(files_, colormap_);
-  palette_ = colours.palette;
+  Panel4.SetAvailable(colours.HasLight());
+  palette_ = colours.AtLight(Panel4.Level());
+  StatusBar1Light.setText(colours.HasLight() ? QString("Light: %1").arg(Panel4.Level())
+                                             : QString());
+  StatusBar1Light.setVisible(colours.HasLight());
   const bool readable = colours.readable;
   StatusBar1Colormap.setText(readable && !colormap_.empty() ? Q(ExtractCompoundName(colormap_))
                                                             : kBuiltinPaletteText);
@@ -650,6 +841,11 @@ void TForm1::UpdatePictureColours() {
     ReportMessage(TMessageKind::kWarning, warning);
     ShowWarningMessage(warning);
   }
+}
+
+void TForm1::TrackBar2Change() {
+  UpdatePictureColours();
+  Image1.SetColours(palette_);
 }
 
 void TForm1::UseColormap(const std::string& colormap) {

@@ -1,11 +1,14 @@
 // TForm1: the main window. Open a texture, see it and its size in pixels and JKU, size the sprite
 // with the track bar, save the sprite file and its thing template, export the texture as a picture.
+// Make a texture from pictures, see it at the light levels of the colormap in use, open a sprite
+// file again.
 //
 // The window keeps its state in its controls, as the commands read it back from them: the texture's
 // name in Label14, its size in Label10/Label12 and Label4/Label5, the sprite fields in Edit1 to
 // Edit10, the decoded picture in the preview Image1, the cel shown in SpinEdit1. Only the two base
 // JKU sizes, the whole texture, from which the other cels are decoded, the colormap in use and the
-// list of recent textures (both kept with the settings) live beside them.
+// list of recent textures (both kept with the settings) live beside them; the light level is the
+// Light control's.
 #pragma once
 
 #include <QAction>
@@ -30,6 +33,8 @@
 
 #include "app/settings/recent_files.h"
 #include "app/window/cel_group.h"
+#include "app/window/import_dialog.h"
+#include "app/window/light_control.h"
 #include "app/window/preview_image.h"
 #include "app/window/recent_files_menu.h"
 #include "app/window/track_bar.h"
@@ -48,6 +53,7 @@ inline constexpr const char* kColormapFilter = "CMP&GOB Files|*.cmp;*.gob;*.goo"
 inline constexpr const char* kBuiltinPaletteText = "Built-in palette";
 inline constexpr const char* kNoTextureMessage =
     "No texture is loaded: open a MAT file first, then save it as a picture.";
+inline constexpr const char* kPictureFilter = "PNG&BMP Pictures|*.png;*.bmp";
 // The About box: 24 spaces before the name, lines separated by CR LF.
 extern const char* const kAboutText;
 
@@ -72,6 +78,25 @@ class TForm1 : public QMainWindow {
   void OpenMAT(const std::string& name);
   // A MAT file dropped on the window.
   void FormDragDrop(const std::string& name);
+  // PNG or BMP pictures dropped on the window (and no MAT file): imported as Import Picture...
+  // imports the pictures its dialog returns.
+  void PicturesDropped(const std::vector<std::string>& names);
+  // File > Import Picture...: pictures, one cel each in the order chosen, made into a texture with
+  // the choices of the import dialog and the palette of the colormap in use (at full light), saved
+  // where the save dialog says, then opened. The warnings of the import are shown; a picture that
+  // cannot be read, or whose sides do not halve as often as the mip levels ask, is named and
+  // nothing is written.
+  void ImportPicture1Click();
+  void ImportPictures(const std::vector<std::string>& names);
+  // File > Open Sprite...: the sprite file read as the games read it, its texture found as the
+  // games find it: in mat\ then 3do\mat\ of the level when the file lies in the level's misc\spr\,
+  // else through the game file lookup. The texture is named as the file names it, the boxes are
+  // filled from the file, and the track bar stands at the step of the file's size (where it stood
+  // when the size is none of its steps). A damaged file is refused with a message naming its line
+  // and field, and a texture that cannot be opened with the lookup's message; either way nothing
+  // changes. Saving writes the file back where it was read.
+  void OpenSprite1Click();
+  void OpenSprite(const std::string& path);
   // One of the File menu's recent textures: opened, or removed with a message when it is gone.
   void RecentFileClick(const std::string& name);
   void TrackBar1Change();
@@ -79,6 +104,8 @@ class TForm1 : public QMainWindow {
   void maketemplate();
   void BMP1Click();
   void JPG1Click();
+  // Save MAT as > PNG: the cel shown as export writes it, its transparency kept.
+  void PNG1Click();
   void Exit1Click();
   void Contents1Click();
   void About1Click();
@@ -88,6 +115,9 @@ class TForm1 : public QMainWindow {
   void Colormap1Click();
   // View > Built-in Palette: back to the built-in palette, stored too.
   void BuiltinPalette1Click();
+  // The Light control moved: the picture shown, the cels and the pictures saved are drawn through
+  // that row of the colormap's light table.
+  void TrackBar2Change();
   // The colormap in use (the COLORMAP setting, empty for the built-in palette).
   const std::string& Colormap() const { return colormap_; }
   // The cels: show the one chosen, play them in turn.
@@ -111,6 +141,8 @@ class TForm1 : public QMainWindow {
   QFrame Panel3;
   TPreviewImage Image1;
   QLabel Image2;
+  TLightControl Panel4;
+  QSlider& TrackBar2 = Panel4.TrackBar2;
   QGroupBox GroupBox4;
   QPlainTextEdit RichEdit1;
   TCelGroup GroupBox5;
@@ -122,11 +154,13 @@ class TForm1 : public QMainWindow {
   QTimer& Timer1 = GroupBox5.Timer1;
   QStatusBar StatusBar1;
   QLabel StatusBar1Text;      // the bar's line of text
-  QLabel StatusBar1Colormap;  // its second panel: the colormap in use
+  QLabel StatusBar1Light;     // the light level, while a colormap is in use
+  QLabel StatusBar1Colormap;  // its last panel: the colormap in use
 
   QMenuBar MainMenu1;
   QMenu File1, SaveMATas1, View1, Help1;
-  QAction OpenMAT1, BMP1, JPG1, Save1, Exit1, Colormap1, BuiltinPalette1, Contents1, About1;
+  QAction OpenMAT1, OpenSprite1, ImportPicture1, BMP1, JPG1, PNG1, Save1, Exit1, Colormap1,
+      BuiltinPalette1, Contents1, About1;
   // The last textures opened, newest first, above "E&xit" and a separator; only the first
   // RecentFiles().size() are in the menu.
   TRecentFilesMenu RecentFilesMenu1{File1, Exit1};
@@ -136,6 +170,11 @@ class TForm1 : public QMainWindow {
   TOpenDialog OpenDialog1;
   TSaveDialog SaveDialog1, SaveDialog2, SaveDialog3;
   TGetFileOpen GetFileOpen;
+  TOpenDialog OpenDialog2;  // sprite files
+  TOpenDialog OpenDialog3;  // pictures to import, several at once
+  TSaveDialog SaveDialog4;  // PNG
+  TSaveDialog SaveDialog5;  // the imported texture
+  TImportDialog ImportDialog1;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -172,9 +211,15 @@ class TForm1 : public QMainWindow {
   // Makes `colormap` the one in use (empty: the built-in palette), stores it, recolours the
   // preview.
   void UseColormap(const std::string& colormap);
-  // Accepts a drag (enter, move or drop) that carries a MAT file, and on the drop opens it once the
-  // drop is over. False for any other drag.
+  // Accepts a drag (enter, move or drop) that carries a MAT file or pictures, and on the drop opens
+  // the MAT file or imports the pictures once the drop is over. False for any other drag.
   bool TakeMatDrop(QEvent* event);
+  // The texture just read becomes the one shown, as the open command shows it under `name`.
+  void ShowOpenedTexture(const std::string& name, TOpenedMaterial texture,
+                         const TTexturePicture& picture);
+  // Puts the track bar at the step whose sprite size is the boxes' width and height, as the track
+  // bar writes them; where it stands when they are none of its steps.
+  void FindTrackBarStep();
   // Puts the texture just opened first in the recent list, the menu and the store.
   void RememberRecentFile(const std::string& full_name);
   void ShowPicture(const TTexturePicture& picture);
@@ -199,6 +244,9 @@ class TForm1 : public QMainWindow {
 // The MAT file among dropped data: the first local file whose name ends in ".mat" (any case);
 // empty when there is none.
 std::string DroppedMatFile(const QMimeData& data);
+// The pictures among dropped data: the local files whose names end in ".png" or ".bmp" (any case),
+// in the order dropped.
+std::vector<std::string> DroppedPictureFiles(const QMimeData& data);
 
 // The message for a recent texture that is gone.
 std::string RecentFileMissingMessage(const std::string& name);

@@ -56,10 +56,11 @@ void TPreviewImage::SetPicture(const TBitmap8& bitmap, std::optional<std::uint8_
   Take(std::move(image), bitmap.Width(), bitmap.Height());
 }
 
-void TPreviewImage::SetPicture(const TRgbaImage& picture) {
+void TPreviewImage::SetPicture(const TRgbaImage& picture, bool with_alpha) {
   QImage image = TrueColourImage(picture);
   TRgbaImage copy = picture;
   true_colour_ = std::move(copy);
+  true_colour_alpha_ = with_alpha;
   picture_.reset();
   transparent_.reset();
   Take(std::move(image), picture.width, picture.height);

@@ -20,8 +20,9 @@ class TPreviewImage : public QWidget {
   // Takes a copy of the bitmap and its size; `transparent` is the palette index drawn see-through.
   // On failure the preview keeps what it held.
   void SetPicture(const TBitmap8& bitmap, std::optional<std::uint8_t> transparent = std::nullopt);
-  // The same for a true-colour picture, whose alpha says what is see-through.
-  void SetPicture(const TRgbaImage& picture);
+  // The same for a true-colour picture, whose alpha says what is see-through; `with_alpha` says
+  // whether a saved picture keeps it (a 16-bit 1555 texture's does, a 565 one has none).
+  void SetPicture(const TRgbaImage& picture, bool with_alpha = true);
 
   // Colours the 8-bit picture held with `palette` (a colormap chosen), keeping its pixels, its
   // see-through index and the control's size. A true-colour picture keeps its colours.
@@ -31,6 +32,10 @@ class TPreviewImage : public QWidget {
   // the first texture and for the other kind.
   const TBitmap8* Picture() const { return picture_ ? &*picture_ : nullptr; }
   const TRgbaImage* TrueColourPicture() const { return true_colour_ ? &*true_colour_ : nullptr; }
+  // What a saved picture keeps of its transparency: the 8-bit picture's see-through index, the
+  // true-colour picture's alpha.
+  std::optional<std::uint8_t> TransparentIndex() const { return transparent_; }
+  bool TrueColourAlpha() const { return true_colour_alpha_; }
   // What is drawn: the picture with its colour table, or its true colours.
   const QImage& Image() const { return image_; }
 
@@ -43,6 +48,7 @@ class TPreviewImage : public QWidget {
   std::optional<TBitmap8> picture_;
   std::optional<std::uint8_t> transparent_;  // the 8-bit picture's see-through index
   std::optional<TRgbaImage> true_colour_;
+  bool true_colour_alpha_ = false;
   QImage image_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "testing/fixtures.h"
 #include "vfs/memory_file.h"
 
@@ -164,6 +166,70 @@ TEST(ReadColormapTest, GivesThePaletteOfBothLoadersInOneReading) {
     EXPECT_TRUE(ReadColormap(file, at_once)) << size;
     EXPECT_EQ(at_once, in_turn) << size;
   }
+}
+
+// Every row of the light table: level L draws index i in the colour of entry row[L][i]; rows a
+// short file does not hold map each index to itself; level 63 is ReadColormap's palette.
+TEST(ColormapTablesTest, EachLightLevelDrawsThroughItsRow) {
+  Bytes bytes(kColormapLightRowsOffset + kLightLevels * 256, 0);
+  for (int i = 0; i < 256; ++i) {
+    bytes[64 + 3 * i] = static_cast<std::uint8_t>(i);
+    bytes[64 + 3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+    bytes[64 + 3 * i + 2] = static_cast<std::uint8_t>(i / 2);
+  }
+  // Row L sends index i to (i + L) mod 256.
+  for (int level = 0; level < kLightLevels; ++level) {
+    for (int i = 0; i < 256; ++i) {
+      bytes[kColormapLightRowsOffset + 256 * level + i] = static_cast<std::uint8_t>(i + level);
+    }
+  }
+  struct Case {
+    std::size_t size;
+    int level, index, drawn_as;
+  };
+  const std::size_t whole = bytes.size();
+  const std::size_t through_row_9 = kColormapLightRowsOffset + 10 * 256;
+  const Case cases[] = {
+      {whole, 0, 0, 0},
+      {whole, 0, 255, 255},
+      {whole, 40, 5, 45},
+      {whole, 40, 250, 34},
+      {whole, kFullLight, 1, 64},
+      {through_row_9, 9, 7, 16},
+      {through_row_9, 10, 7, 7},  // a row the file does not hold
+      {through_row_9 + 3, 10, 2, 12},
+      {through_row_9 + 3, 10, 3, 3},
+  };
+  for (const Case& c : cases) {
+    Bytes held = bytes;
+    held.resize(c.size);
+    TMemoryFile file("lit.cmp", held);
+    TColormapTables tables;
+    ASSERT_TRUE(ReadColormapTables(file, tables));
+    const TPalette lit = LitPalette(tables, c.level);
+    EXPECT_EQ(lit[3 * c.index], c.drawn_as) << c.size << " at " << c.level << ", " << c.index;
+    EXPECT_EQ(lit[3 * c.index + 1], 255 - c.drawn_as);
+
+    TMemoryFile again("lit.cmp", held);
+    TPalette full = Numbered();
+    ASSERT_TRUE(ReadColormap(again, full));
+    EXPECT_EQ(full, LitPalette(tables, kFullLight)) << c.size;
+  }
+}
+
+// A file that holds nothing past its header is read: the default palette, every row unlit. A level
+// out of range is refused.
+TEST(ColormapTablesTest, AnEmptyFileGivesTheDefaultPaletteAndUnlitRows) {
+  TMemoryFile empty("empty.cmp", Bytes{});
+  TColormapTables tables;
+  tables.light.fill(9);
+  EXPECT_TRUE(ReadColormapTables(empty, tables));
+  EXPECT_EQ(LitPalette(tables, 0), DefaultPalette);
+  EXPECT_EQ(tables.light[256 * 5 + 77], 77);
+  EXPECT_EQ(fixture::ErrorMessage([&] { LitPalette(tables, kLightLevels); }),
+            "The light level 64 is not 0 to 63");
+  EXPECT_EQ(fixture::ErrorMessage([&] { LitPalette(tables, -1); }),
+            "The light level -1 is not 0 to 63");
 }
 
 }  // namespace

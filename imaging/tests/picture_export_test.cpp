@@ -88,8 +88,8 @@ std::string MessageOfSave(const TBitmap8& bitmap, const std::string& path) {
   return "saved";
 }
 
-#ifndef _WIN32
 TEST(SavePictureTest, AReadOnlyFolderKeepsTheOldPictures) {
+  if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
   fixture::TempDir dir;
   const auto bitmap = StripeSource().GetBitmap();
   for (const char* name : {"old.bmp", "old.png", "old.jpg"})
@@ -113,6 +113,7 @@ TEST(SavePictureTest, AReadOnlyFolderKeepsTheOldPictures) {
 // A name with a picture's extension that links to /dev/full: the device is written into and the
 // failure reads as a full disk, for every kind of picture.
 TEST(SavePictureTest, DevFullIsAFullDisk) {
+  if (!fixture::kDevFull) GTEST_SKIP() << fixture::kWhyNoDevFull;
   fixture::TempDir dir;
   const auto bitmap = StripeSource().GetBitmap();
   for (const char* name : {"full.bmp", "full.png", "full.jpg"}) {
@@ -140,6 +141,6 @@ TEST(SavePictureTest, AFullDiskKeepsTheOldPicturesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(fixture::FilesIn(dir / "disk"),
             (std::vector<std::string>{"filler", "old.bmp", "old.jpg", "old.png"}));
 }
-#endif
+
 
 }  // namespace

@@ -9,9 +9,11 @@ bool TFileDialog::Execute() {
   request.file_name = FileName;
   request.default_ext = DefaultExt;
   request.must_exist = MustExist;
+  request.multiple = Multiple;
   const TFileDialogAnswer answer = RunFileDialog(request);
   if (!answer.accepted) return false;
   FileName = answer.file_name;
+  Files = answer.file_names;
   FilterIndex = answer.filter_index;
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/qt/modal_seam.h"
 
@@ -21,6 +22,10 @@ class TFileDialog {
   std::string DefaultExt;
   // Only an existing file in an existing folder is accepted.
   bool MustExist = false;
+  // An open dialog that takes several existing files.
+  bool Multiple = false;
+  // After a confirmed dialog, every file chosen in order (FileName is the first).
+  std::vector<std::string> Files;
 
   // Shows the dialog. True when the user chose a file; a cancelled dialog changes nothing.
   bool Execute();

@@ -53,7 +53,9 @@ TFileDialogAnswer ShowFileDialog(const TFileDialogRequest& request) {
   // The program replaces an existing file without asking and adds no extension of its own.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setFileMode(request.multiple     ? QFileDialog::ExistingFiles
+                     : request.must_exist ? QFileDialog::ExistingFile
+                                          : QFileDialog::AnyFile);
   dialog.setDefaultSuffix(ToQt(request.default_ext));
   const QStringList filters = NameFilters(request.filter);
   dialog.setNameFilters(filters);
@@ -72,9 +74,11 @@ TFileDialogAnswer ShowFileDialog(const TFileDialogRequest& request) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
   answer.accepted = true;
   // Qt writes "/" on every system; a Windows user reads and expects "\".
-  answer.file_name =
-      QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath())
-          .toStdString();
+  for (const QString& file : dialog.selectedFiles()) {
+    answer.file_names.push_back(
+        QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()).toStdString());
+  }
+  answer.file_name = answer.file_names.front();
   answer.filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   return answer;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QDialog;
 class QUrl;
@@ -17,12 +18,15 @@ struct TFileDialogRequest {
   std::string file_name;    // the name the dialog starts from, with or without a folder
   std::string default_ext;  // added to a typed name without an extension; empty: nothing added
   bool must_exist = false;  // only an existing file in an existing folder is accepted
+  bool multiple = false;    // an open dialog that takes several existing files
 };
 
 struct TFileDialogAnswer {
   bool accepted = false;
   std::string file_name;  // the chosen file, a full path in the running program
   int filter_index = 1;   // the pair chosen when the dialog closed
+  // Every file chosen, in the order chosen: file_name alone unless the request was `multiple`.
+  std::vector<std::string> file_names;
 };
 
 enum class TMessageIcon { kNone, kInformation, kWarning, kCritical };

@@ -40,19 +40,23 @@ TScriptedAnswers* TScriptedAnswers::Active() {
 }
 
 void TScriptedAnswers::ChooseFile(const std::string& path, int filter_index) {
-  answers_.push_back({Kind::kFile, path, filter_index, {}});
+  answers_.push_back({Kind::kFile, path, filter_index, {}, {}});
+}
+
+void TScriptedAnswers::ChooseFiles(const std::vector<std::string>& paths) {
+  answers_.push_back({Kind::kFile, paths.empty() ? std::string() : paths.front(), 1, {}, paths});
 }
 
 void TScriptedAnswers::CancelFileDialog() {
-  answers_.push_back({Kind::kCancelFile, {}, 1, {}});
+  answers_.push_back({Kind::kCancelFile, {}, 1, {}, {}});
 }
 
 void TScriptedAnswers::CloseMessageBox() {
-  answers_.push_back({Kind::kMessage, {}, 1, {}});
+  answers_.push_back({Kind::kMessage, {}, 1, {}, {}});
 }
 
 void TScriptedAnswers::HandleDialog(DialogAction action) {
-  answers_.push_back({Kind::kDialog, {}, 1, std::move(action)});
+  answers_.push_back({Kind::kDialog, {}, 1, std::move(action), {}});
 }
 
 void TScriptedAnswers::SetUnansweredHandler(UnansweredHandler handler) {
@@ -85,6 +89,7 @@ TFileDialogAnswer TScriptedAnswers::AnswerFileDialog(const TFileDialogRequest& r
   if (answer.kind == Kind::kCancelFile) return result;
   result.accepted = true;
   result.file_name = answer.path;
+  result.file_names = answer.paths.empty() ? std::vector<std::string>{answer.path} : answer.paths;
   result.filter_index = answer.filter_index;
   return result;
 }

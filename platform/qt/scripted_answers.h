@@ -30,6 +30,8 @@ class TScriptedAnswers {
 
   // The next file dialog returns `path` (and the chosen filter).
   void ChooseFile(const std::string& path, int filter_index = 1);
+  // The next file dialog, one that takes several files, returns `paths` in this order.
+  void ChooseFiles(const std::vector<std::string>& paths);
   // The next file dialog is cancelled.
   void CancelFileDialog();
   // The next message box is closed with its OK button.
@@ -66,6 +68,7 @@ class TScriptedAnswers {
     std::string path;
     int filter_index = 1;
     DialogAction action;
+    std::vector<std::string> paths;  // several files chosen
   };
 
   // The next answer when it is of one of the kinds wanted; otherwise reports `what` and gives none.

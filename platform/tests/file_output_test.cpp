@@ -110,8 +110,8 @@ TEST(ReplaceFileContentsTest, AFolderIsRefused) {
   EXPECT_EQ(CodeOf([&] { ReplaceFileContents(dir / "sub", Bytes{1}); }), 5);
 }
 
-#ifndef _WIN32
 TEST(ReplaceFileContentsTest, AReadOnlyFolderIsRefusedAndTheOldFileKept) {
+  if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
   fixture::TempDir dir;
   const std::string path = dir.Write("box/out.bin", kOld);
   fs::permissions(dir / "box", fs::perms::owner_read | fs::perms::owner_exec);
@@ -125,6 +125,7 @@ TEST(ReplaceFileContentsTest, AReadOnlyFolderIsRefusedAndTheOldFileKept) {
   EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
 }
 
+#ifndef _WIN32  // Windows has no folder that forbids new files while its files stay writable
 // A file the user may write, in a folder the user may not (a shared folder owned by another user):
 // no temporary file can go beside it, so the file itself is written, and a failure is reported.
 class WritableFileInAReadOnlyFolder : public testing::Test {
@@ -176,9 +177,13 @@ TEST_F(WritableFileInAReadOnlyFolder, AFailedWriteInPlaceIsReported) {
   std::signal(SIGXFSZ, old_handler);
   EXPECT_GT(code, 0);
 }
+#endif
 
 // A write that fails half-way (here: the file size limit) leaves the old file as it was.
 TEST(ReplaceFileContentsTest, AFailedWriteKeepsTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file size limit that makes the write fail is POSIX's";
+#else
   fixture::TempDir dir;
   const std::string path = dir.Write("out.bin", kOld);
   struct rlimit saved;
@@ -194,10 +199,22 @@ TEST(ReplaceFileContentsTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_GT(code, 0);
   EXPECT_EQ(fixture::ReadFileBytes(path), kOld);
   EXPECT_THAT(fixture::FilesIn(dir.Path()), testing::ElementsAre("out.bin"));
+#endif
 }
 
-// Devices are written into, never replaced: /dev/full reports a full disk and stays a device.
+// Devices are written into, never replaced: /dev/full reports a full disk and stays a device; on
+// Windows NUL takes the bytes and no file of that name appears.
 TEST(ReplaceFileContentsTest, ADeviceIsWrittenIntoNotReplaced) {
+#ifdef _WIN32
+  fixture::TempDir dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(NativePath(dir.Path()));
+  ReplaceFileContents("NUL", Bytes{1, 2, 3});
+  ReplaceFileContents(dir / "nul.spr", Bytes{1, 2, 3});
+  fs::current_path(before);
+  EXPECT_TRUE(fixture::FilesIn(dir.Path()).empty());
+  return;
+#endif
   ReplaceFileContents("/dev/null", Bytes{1, 2, 3});
   EXPECT_EQ(CodeOf([] { ReplaceFileContents("/dev/full", Bytes(100, 1)); }), 101);  // Disk full
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
@@ -205,6 +222,9 @@ TEST(ReplaceFileContentsTest, ADeviceIsWrittenIntoNotReplaced) {
 }
 
 TEST(ReplaceFileContentsTest, WritesThroughASymbolicLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
+#endif
   fixture::TempDir dir;
   const std::string target = dir.Write("real.bin", kOld);
   fs::create_symlink(target, dir / "link.bin");
@@ -212,6 +232,5 @@ TEST(ReplaceFileContentsTest, WritesThroughASymbolicLink) {
   EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
   EXPECT_EQ(fixture::ReadFileBytes(target), (Bytes{4, 2}));
 }
-#endif
 
 }  // namespace

@@ -115,8 +115,8 @@ TEST(WriteSpriteFileTest, ReadOnlyFileIsRefusedAndKept) {
   EXPECT_EQ(fixture::ReadFileBytes(path), fixture::Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
 }
 
-#ifndef _WIN32
 TEST(WriteSpriteFileTest, ReadOnlyFolderIsRefusedAndTheOldFileKept) {
+  if (!fixture::kPosixPermissions) GTEST_SKIP() << fixture::kWhyNoPosixPermissions;
   fixture::TempDir dir;
   const std::string path = dir.Write("box/torch.spr", "keep me");
   fs::permissions(dir / "box", fs::perms::owner_read | fs::perms::owner_exec |
@@ -132,6 +132,7 @@ TEST(WriteSpriteFileTest, ReadOnlyFolderIsRefusedAndTheOldFileKept) {
 
 // A device is written into: /dev/full stays a device and the failure reads as a full disk.
 TEST(WriteSpriteFileTest, DevFullIsAFullDisk) {
+  if (!fixture::kDevFull) GTEST_SKIP() << fixture::kWhyNoDevFull;
   EXPECT_EQ(CodeOfWrite("/dev/full"), io_code::kDiskFull);
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
@@ -148,6 +149,5 @@ TEST(WriteSpriteFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(fixture::ReadFileBytes(path), fixture::Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "disk"), fs::directory_iterator()), 2);
 }
-#endif
 
 }  // namespace

@@ -818,6 +818,7 @@ constexpr const char* kOutputDiskFull =
     "tallowmere-cli: Cannot write to standard output: Disk full\n";
 
 TEST_F(BrokenFileTest, EveryCommandSaysWhenStandardOutputCannotBeWritten) {
+  if (!fixture::kDevFull) GTEST_SKIP() << fixture::kWhyNoDevFull;
   dir_.Write("a.mat", fixture::PatternMat(4, 4));
   dir_.Write("a.gob", TwoEntryGob());
   // Larger than any buffer on the way, so that writing fails before the end.

@@ -184,11 +184,11 @@ class MainWindowTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file,
-             QStringList({"Open &MAT", "-", "Save MAT as", "-", "Save Sprite as", "-", "E&xit"}));
+    QCOMPARE(file, QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "-",
+                                "Save MAT as", "-", "Save Sprite as", "-", "E&xit"}));
     QStringList save_as;
     for (QAction* action : form->SaveMATas1.actions()) save_as << action->text();
-    QCOMPARE(save_as, QStringList({"BMP", "JPG"}));
+    QCOMPARE(save_as, QStringList({"BMP", "JPG", "PNG"}));
     QStringList view;
     for (QAction* action : form->View1.actions()) view << action->text();
     QCOMPARE(view, QStringList({"Colormap...", "Built-in Palette"}));
@@ -507,9 +507,9 @@ class MainWindowTest : public TWindowTest {
     QStringList file;
     for (QAction* action : form->File1.actions())
       file << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(file.mid(0, 6),
-             QStringList({"Open &MAT", "-", "Save MAT as", "-", "Save Sprite as", "-"}));
-    QCOMPARE(file.mid(14), QStringList({"-", "E&xit"}));
+    QCOMPARE(file.mid(0, 8), QStringList({"Open &MAT", "Open Sprite...", "Import Picture...", "-",
+                                          "Save MAT as", "-", "Save Sprite as", "-"}));
+    QCOMPARE(file.mid(16), QStringList({"-", "E&xit"}));
 
     form->RecentFile1[4].trigger();  // t4.mat
     QVERIFY(MessageTexts().empty());

@@ -32,3 +32,30 @@ inline TPalette TestColormapPalette() {
   }
   return palette;
 }
+
+// A colormap of every light row: palette entry i is (i, 255 - i, i / 2), as TestColormap's; row L
+// sends index i to (i + L) mod 256, so that every level draws every index differently.
+inline fixture::Bytes LitTestColormap() {
+  fixture::Bytes bytes(kColormapLightRowsOffset + kLightLevels * 256, 0);
+  std::copy_n("CMP ", 4, bytes.begin());
+  for (int i = 0; i < 256; ++i) {
+    bytes[kColormapPaletteOffset + 3 * i] = std::uint8_t(i);
+    bytes[kColormapPaletteOffset + 3 * i + 1] = std::uint8_t(255 - i);
+    bytes[kColormapPaletteOffset + 3 * i + 2] = std::uint8_t(i / 2);
+    for (int level = 0; level < kLightLevels; ++level)
+      bytes[kColormapLightRowsOffset + 256 * level + i] = std::uint8_t(i + level);
+  }
+  return bytes;
+}
+
+// The palette LitTestColormap gives at a light level, worked out from its rule.
+inline TPalette LitTestPalette(int level) {
+  TPalette palette{};
+  for (int i = 0; i < 256; ++i) {
+    const int drawn = (i + level) % 256;
+    palette[3 * i] = std::uint8_t(drawn);
+    palette[3 * i + 1] = std::uint8_t(255 - drawn);
+    palette[3 * i + 2] = std::uint8_t(drawn / 2);
+  }
+  return palette;
+}

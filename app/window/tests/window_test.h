@@ -33,9 +33,9 @@ class TWindowTest : public QObject {
     const std::size_t pending = answers ? answers->Pending() : 0;
     form.reset();
     answers.reset();
+    ForgetGameFiles();  // closes the containers first: Windows removes no folder with a file open
     dir.reset();
     store.reset();
-    ForgetGameFiles();
     return pending;
   }
 
