@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,14 @@ std::optional<std::string> WindowsMisreadsName(std::string_view name) {
 
 std::optional<std::string> RefusalOf(std::string_view name, const std::string& destination) {
   if (!PartsBelowDestination(name)) return "the name would land outside " + destination;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", byte);
+      return std::string("the name holds the control character ") + code;
+    }
+  }
 #ifdef _WIN32
   return WindowsMisreadsName(name);
 #else

@@ -23,5 +23,7 @@ std::optional<std::vector<std::string>> PartsBelowDestination(std::string_view n
 std::optional<std::string> WindowsMisreadsName(std::string_view name);
 
 // Why `name` gets no file below `destination` on this system, or nothing: "the name would land
-// outside DESTINATION", or on Windows what WindowsMisreadsName says.
+// outside DESTINATION", "the name holds the control character 0x07" (a name from a container's
+// bytes is the games' 8-bit text, never a control character), or on Windows what
+// WindowsMisreadsName says.
 std::optional<std::string> RefusalOf(std::string_view name, const std::string& destination);

@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "batch/folder_spelling.h"
 #include "batch/output_paths.h"
 #include "platform/ascii_case.h"
 #include "platform/native_path.h"
@@ -74,12 +75,14 @@ std::unique_ptr<TFile> OpenJobFile(const TTextureJob& job, TGameFiles& files,
 void AssignTargets(std::vector<TTextureJob>& jobs, const fs::path& out,
                    const std::string& extension) {
   std::map<std::string, std::string> taken;
+  TFolderSpelling spelling;
   for (TTextureJob& job : jobs) {
     if (const auto refusal = RefusalOf(job.name, Utf8(out))) {
       job.error = "refused: " + *refusal;
       continue;
     }
-    const auto parts = PartsBelowDestination(job.name);
+    auto parts = PartsBelowDestination(job.name);
+    spelling.Respell(*parts);
     fs::path target = out;
     for (std::size_t i = 0; i + 1 < parts->size(); ++i) target /= NativePath((*parts)[i]);
     target /= NativePath(ChangeCompoundExt(parts->back(), extension));

@@ -33,11 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     directory = std::make_unique<TGOB2Directory>(kName, bytes);
   } catch (const Exception& error) {
-    Expect(!fuzz::HasGobMagic(in) && error.what() == std::string(kName) + " is not a GOB 2.0 file",
+    const std::string message = error.what();
+    if (fuzz::DirectoryDamaged(in)) {
+      Expect(message.starts_with(std::string(kName) + " is damaged: its directory claims "),
+             "a damaged directory was refused otherwise");
+      return 0;
+    }
+    Expect(!fuzz::HasGobMagic(in) && message == std::string(kName) + " is not a GOB 2.0 file",
            "a container was refused");
     return 0;
   }
   Expect(fuzz::HasGobMagic(in), "bytes without the magic were read as a container");
+  Expect(!fuzz::DirectoryDamaged(in), "a damaged directory was read");
   // Held by the cache, so that compound names reach it too.
   TContainerFile& container = files.ContainerCache().Add(kName, std::move(directory));
 

@@ -30,15 +30,25 @@ std::string FolderOf(std::string_view name) {
   return folder;
 }
 
+// Adds `folder` after the folders it lies in that the list lacks: each up to a "\" of its name,
+// doubled separators passed over.
+void AddFolder(std::vector<std::string>& folders, std::string_view folder) {
+  if (std::any_of(folders.begin(), folders.end(),
+                  [&](const std::string& f) { return SameIgnoringCase(f, folder); })) {
+    return;
+  }
+  std::size_t cut = folder.rfind('\\');
+  while (cut != std::string_view::npos && cut > 0 && folder[cut - 1] == '\\') --cut;
+  if (cut != std::string_view::npos && cut > 0) AddFolder(folders, folder.substr(0, cut));
+  folders.emplace_back(folder);
+}
+
+// Every folder on the way to an entry, each before the folders in it.
 std::vector<std::string> ExpectedFolders(const std::vector<GobEntry>& entries) {
   std::vector<std::string> folders;
   for (const GobEntry& entry : entries) {
     const std::string folder = FolderOf(entry.name);
-    if (folder.empty()) continue;
-    if (std::none_of(folders.begin(), folders.end(),
-                     [&](const std::string& f) { return SameIgnoringCase(f, folder); })) {
-      folders.push_back(folder);
-    }
+    if (!folder.empty()) AddFolder(folders, folder);
   }
   return folders;
 }
@@ -142,6 +152,12 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 bool HasGobMagic(std::span<const std::uint8_t> in) {
   return in.size() >= 4 && std::memcmp(in.data(), "GOB ", 4) == 0;
+}
+
+bool DirectoryDamaged(std::span<const std::uint8_t> in) {
+  const auto count = static_cast<std::int32_t>(Le32At(in, 12));
+  return HasGobMagic(in) && count > 0 &&
+         static_cast<std::int64_t>(in.size()) < 16 + std::int64_t{136} * count;
 }
 
 std::vector<GobEntry> ExpectedEntries(std::span<const std::uint8_t> in) {

@@ -33,16 +33,21 @@ struct GobEntry {
 
 // Whether the bytes begin with the magic "GOB ".
 bool HasGobMagic(std::span<const std::uint8_t> in);
-// The directory as the layout defines it: complete 136-byte records only.
+// Whether the directory claims more entries than the bytes can hold: the container is refused as
+// damaged.
+bool DirectoryDamaged(std::span<const std::uint8_t> in);
+// The directory as the layout defines it, of a container that is not damaged.
 std::vector<GobEntry> ExpectedEntries(std::span<const std::uint8_t> in);
 
 // Checks the directory, the folder list, the listings of the top level and of a few folders
-// (which ones goes with the bytes), and ChangeDir, against `entries`, the ExpectedEntries of the bytes; leaves the top level current.
+// (which ones goes with the bytes), and ChangeDir, against `entries`, the ExpectedEntries of the
+// bytes; leaves the top level current.
 void CheckDirectory(TContainerFile& container, const std::vector<GobEntry>& entries);
 
-// Opens a few entries (which ones goes with the bytes) by directory entry and by name in other letters, and checks their
-// names, sizes and bytes (a little past their end too); checks the refusals of writing, of a
-// missing name and of an entry of no directory. Entries are named `container_name` + ">" + name.
+// Opens a few entries (which ones goes with the bytes) by directory entry and by name in other
+// letters, and checks their names, sizes and bytes (a little past their end too); checks the
+// refusals of writing, of a missing name and of an entry of no directory. Entries are named
+// `container_name` + ">" + name.
 void CheckEntries(TContainerFile& container, std::span<const std::uint8_t> in,
                   const std::vector<GobEntry>& entries, const std::string& container_name);
 

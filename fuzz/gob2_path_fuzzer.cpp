@@ -125,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(files.ContainerCache().Count() == 0, "a refused container was cached");
     return 0;
   }
+  if (fuzz::DirectoryDamaged(in)) {
+    Expect(!container && refusal.starts_with(path + " is damaged: its directory claims "),
+           "a damaged directory was not refused");
+    Expect(fixture::ErrorMessage([&] { files.OpenVirtualFile(path + ">x"); }) == refusal,
+           "a compound name into a damaged container was refused otherwise");
+    return 0;
+  }
   if (!container) fuzz::Mismatch("a readable container was refused: " + refusal);
 
   const std::vector<fuzz::GobEntry> entries = fuzz::ExpectedEntries(in);

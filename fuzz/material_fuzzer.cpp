@@ -175,6 +175,41 @@ void CheckLevel(std::span<const std::uint8_t> in, const Layout& l, const TMateri
   }
 }
 
+// What the first picture is, as the open command takes it: cel 0 at full size, also from a block
+// that the file cuts inside its pixels (as far as they go), when nothing else stops it; or none.
+struct First {
+  std::optional<int> block;  // -1 for a colour MAT
+  std::size_t size = 0, present = 0;
+};
+
+std::optional<First> FirstOf(std::span<const std::uint8_t> in, const Layout& l) {
+  if (!l.header_whole || l.records <= 0) return std::nullopt;
+  First first;
+  if (const std::optional<int> shown = Shown(in, l, 0)) {
+    first.block = *shown;
+    if (*shown >= 0) {
+      const Block& b = l.blocks[static_cast<std::size_t>(*shown)];
+      first.size = std::size_t{b.width} * b.height * static_cast<std::size_t>(l.bits / 8);
+      first.present = first.size;
+    }
+    return first;
+  }
+  if (l.colour || l.records_in_file < static_cast<std::size_t>(l.records)) return std::nullopt;
+  if (l.bits != 8 && l.bits != 16) return std::nullopt;
+  const auto t = static_cast<std::int32_t>(Le32(in, 76 + 36));
+  if (t < 0 || t >= l.texture_count || static_cast<std::size_t>(t) != l.whole_blocks ||
+      l.whole_blocks >= l.blocks.size()) {
+    return std::nullopt;
+  }
+  const Block& b = l.blocks[l.whole_blocks];
+  if (b.width > 0xFFFF || b.height > 0xFFFF) return std::nullopt;
+  first.block = t;
+  first.size = std::size_t{b.width} * b.height * static_cast<std::size_t>(l.bits / 8);
+  first.present = std::min(first.size, in.size() - b.pixels);
+  if (first.size - first.present > std::size_t{16} * 1024 * 1024) return std::nullopt;
+  return first;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -220,6 +255,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto decoded = [&](int cel) {
     return (cel - first_decoded + cels + 1) % (cels + 1) < kCelsDecoded;
   };
+  const std::optional<First> first = FirstOf(in, l);
+  try {
+    const TFirstPicture picture = material->FirstPicture();
+    if (!first) Mismatch("a first picture where the layout has none");
+    if (picture.cel.texture != *first->block || picture.size != first->size ||
+        picture.present != first->present ||
+        (*first->block >= 0 &&
+         picture.pixels != l.blocks[static_cast<std::size_t>(*first->block)].pixels)) {
+      Mismatch("first picture");
+    }
+  } catch (const Exception& error) {
+    if (first) Mismatch(std::string("first picture: ") + error.what());
+  }
   for (int cel = -1; cel < cels; ++cel) {
     const std::optional<int> shown = cel < 0 ? std::nullopt : Shown(in, l, cel);
     const std::string problem = material->CelProblem(cel);

@@ -1,5 +1,6 @@
 #include "imaging/colormap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,19 @@ bool ApplyColormapLight(std::unique_ptr<TFile> file, TPalette& palette) {
   }
   Light(table, palette);
   return true;
+}
+
+bool IsColormap(TFile& file) {
+  constexpr std::int32_t kHeldAtLeast = kColormapPaletteOffset + 768;
+  std::array<char, 4> magic{};
+  file.SeekTo(0);
+  if (file.ReadBlock(magic.data(), 4) != 4 || !std::equal(magic.begin(), magic.end(), "CMP ")) {
+    return false;
+  }
+  // The bytes, not the size a container's directory claims for them.
+  char last = 0;
+  file.SeekTo(kHeldAtLeast - 1);
+  return file.ReadBlock(&last, 1) == 1;
 }
 
 bool ReadColormap(TFile& file, TPalette& palette) {

@@ -1,9 +1,10 @@
 // Reading palettes from the games' colormap files (".cmp"), loose or inside a container.
 //
-// A colormap holds its palette at offset 64 (768 bytes) and, after it, its light table: 64 rows of
-// 256 bytes, row L mapping a palette index to the index drawn at light level L. Row 63, full light,
-// is at 16960 = 64 + 768 + 63 × 256. No magic is tested. The loaders catch every failure and
-// answer with a flag; none reports anything to the user.
+// A colormap starts with "CMP " and holds its palette at offset 64 (768 bytes) and, after it, its
+// light table: 64 rows of 256 bytes, row L mapping a palette index to the index drawn at light
+// level L. Row 63, full light, is at 16960 = 64 + 768 + 63 × 256. The loaders test no magic:
+// IsColormap tells a colormap from other files. The loaders catch every failure and answer with a
+// flag; none reports anything to the user.
 #pragma once
 
 #include <array>
@@ -38,6 +39,10 @@ bool LoadColormapPalette(std::unique_ptr<TFile> file, TPalette& palette);
 bool ApplyColormapLight(TGameFiles& files, const std::string& name, TPalette& palette);
 // The same from a file already open, which the loader takes over and closes.
 bool ApplyColormapLight(std::unique_ptr<TFile> file, TPalette& palette);
+
+// Whether the file is a colormap: it starts with "CMP " and holds at least its palette (832
+// bytes). Reads from the file's start and leaves it anywhere; raises the file layer's errors.
+bool IsColormap(TFile& file);
 
 // Both from one open file, which the reader closes: `palette` becomes the colormap's palette (over
 // DefaultPalette where the file is short) recoloured through its light table, exactly as the two

@@ -2,76 +2,62 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <span>
 
-#include "platform/byte_order.h"
+#include "messages/message_report.h"
 #include "platform/errors.h"
 
 namespace {
 
-// Header fields are signed 32-bit and unchecked: the record count may be anything, and the sum
-// wraps as 32-bit arithmetic does. A position that wraps below zero is refused by the seek.
-std::int32_t FirstImageOffset(std::int32_t record_count) {
-  const std::uint32_t offset =
-      static_cast<std::uint32_t>(TMAT::kHeaderSize) +
-      static_cast<std::uint32_t>(TMAT::kRecordSize) * static_cast<std::uint32_t>(record_count);
-  return static_cast<std::int32_t>(offset);
+// The file is read whole and closed; one that fails goes with its owner, which closes it silently.
+std::unique_ptr<TMaterial> ReadAndClose(std::unique_ptr<TFile> file) {
+  auto material = std::make_unique<TMaterial>(*file);
+  file->Close();
+  return material;
 }
 
 }  // namespace
 
-TMAT::TMAT(std::unique_ptr<TFile> file) : file_(std::move(file)) {
-  // Header bytes that a short file does not deliver stay zero.
-  file_->ReadBlock(header_.data(), static_cast<std::int32_t>(header_.size()));
-  if (std::memcmp(header_.data(), "MAT ", 4) != 0) throw Exception("Not a MAT file");
-
-  if (GetLE32(header_.data() + 8) == 0) {
-    colour_ = true;
-    file_->ReadBlock(colour_record_.data(), static_cast<std::int32_t>(colour_record_.size()));
-    info_.width = 64;
-    info_.height = 64;
-    colour_index_ = colour_record_[4];
-    return;
-  }
-
-  file_->SeekTo(FirstImageOffset(GetLE32Signed(header_.data() + 12)));
-  file_->ReadBlock(texture_header_.data(), static_cast<std::int32_t>(texture_header_.size()));
-  info_.width = static_cast<std::uint16_t>(GetLE32(texture_header_.data()));
-  info_.height = static_cast<std::uint16_t>(GetLE32(texture_header_.data() + 4));
-
-  // A cut-short file still gives its picture, zero where the bytes are missing, but a header that
-  // claims far more than the file holds would cost gigabytes of nothing.
-  const std::int64_t needed = std::int64_t{info_.width} * info_.height;
-  const std::int64_t available =
-      std::max<std::int64_t>(0, std::int64_t{file_->Size()} - file_->Position());
-  if (needed - available > kMaxMissingPixelBytes) {
-    throw Exception("MAT file is cut short: a " + std::to_string(info_.width) + " x " +
-                    std::to_string(info_.height) + " texture needs " + std::to_string(needed) +
-                    " bytes, the file holds " + std::to_string(available));
-  }
+TMAT::TMAT(std::unique_ptr<TFile> file)
+    : owned_(ReadAndClose(std::move(file))), material_(owned_.get()) {
+  TakeFirstPicture();
 }
 
-TMAT::~TMAT() {
-  if (!file_) return;
-  try {
-    file_->Close();
-  } catch (const Exception&) {
-    // Nothing more can be done for a file that fails to close while the reader goes away.
-  }
+TMAT::TMAT(const TMaterial& material) : material_(&material) {
+  TakeFirstPicture();
+}
+
+TMAT::~TMAT() = default;
+
+void TMAT::TakeFirstPicture() {
+  first_ = material_->FirstPicture();
+  info_ = first_.cel.size;
+  next_ = first_.pixels;
+  if (first_.Missing() > 0) ReportMessage(TMessageKind::kWarning, CutShortWarning());
+}
+
+std::string TMAT::CutShortWarning() const {
+  if (first_.Missing() == 0) return {};
+  return "MAT file is cut short: the last " + std::to_string(first_.Missing()) +
+         " of the picture's " + std::to_string(first_.size) + " bytes are missing";
 }
 
 std::optional<std::uint8_t> TMAT::TransparentIndex() const {
-  if (colour_ || (GetLE32(texture_header_.data() + 8) & 1) == 0) return std::nullopt;
-  const std::uint32_t key = GetLE32(texture_header_.data() + 16);
-  if (key > 0xFF) return std::nullopt;
-  return static_cast<std::uint8_t>(key);
+  if (IsColourMat()) return std::nullopt;
+  const TMatTexture& texture = material_->Textures()[static_cast<std::size_t>(first_.cel.texture)];
+  if (!texture.transparent || texture.colour_key > 0xFF) return std::nullopt;
+  return static_cast<std::uint8_t>(texture.colour_key);
 }
 
 void TMAT::ReadRow(std::uint8_t* row) {
-  if (colour_) {
-    std::memset(row, colour_index_, info_.width);
+  const std::size_t width = info_.width;
+  if (IsColourMat()) {
+    std::memset(row, first_.cel.colour_index, width);
     return;
   }
-  const std::int32_t got = file_->ReadBlock(row, info_.width);
-  if (got < info_.width) std::memset(row + std::max(got, 0), 0, info_.width - std::max(got, 0));
+  const std::span<const std::uint8_t> bytes = material_->Bytes();
+  const std::size_t from_file = next_ < bytes.size() ? std::min(width, bytes.size() - next_) : 0;
+  if (from_file > 0) std::memcpy(row, bytes.data() + next_, from_file);
+  std::memset(row + from_file, 0, width - from_file);
+  next_ += width;
 }

@@ -216,15 +216,6 @@ TMaterial::TMaterial(TBytes bytes)
   ReadTextures(kHeaderSize + records_.size() * record_size);
 }
 
-bool TMaterial::HoldsTrueColour(TFile& file) {
-  const std::int32_t at = file.Position();
-  std::uint8_t header[kHeaderSize] = {};
-  const std::int32_t got = file.ReadBlock(header, static_cast<std::int32_t>(kHeaderSize));
-  file.SeekTo(at);
-  return got == static_cast<std::int32_t>(kHeaderSize) && std::memcmp(header, "MAT ", 4) == 0 &&
-         GetLE32(header + 8) != 0 && GetLE32(header + 24) == 16;
-}
-
 void TMaterial::ReadHeader() {
   if (bytes_.size() < 4 || std::memcmp(bytes_.data(), "MAT ", 4) != 0) {
     throw Exception("Not a MAT file");
@@ -326,13 +317,15 @@ std::string TMaterial::CelProblem(int cel) const {
            std::to_string(texture) + ", the MAT holds " + Counted(texture_count_, "texture");
   }
   if (static_cast<std::size_t>(texture) >= textures_missing_from_) return textures_problem_;
-  const TMatTexture& block = textures_[static_cast<std::size_t>(texture)];
-  if (block.width > 0xFFFF || block.height > 0xFFFF) {
-    return "Texture " + std::to_string(texture) +
-           " is too large to show: " + std::to_string(block.width) + " x " +
-           std::to_string(block.height) + " pixels";
-  }
-  return {};
+  return SizeProblem(static_cast<std::size_t>(texture));
+}
+
+std::string TMaterial::SizeProblem(std::size_t texture) const {
+  const TMatTexture& block = textures_[texture];
+  if (block.width <= 0xFFFF && block.height <= 0xFFFF) return {};
+  return "Texture " + std::to_string(texture) +
+         " is too large to show: " + std::to_string(block.width) + " x " +
+         std::to_string(block.height) + " pixels";
 }
 
 TMatCel TMaterial::Cel(int cel) const {
@@ -345,18 +338,63 @@ TMatCel TMaterial::Cel(int cel) const {
     shown.colour_index = record.colour_index;
     return shown;
   }
-  shown.texture = record.texture;
-  const TMatTexture& texture = textures_[static_cast<std::size_t>(record.texture)];
+  return TextureCel(static_cast<std::size_t>(record.texture));
+}
+
+TMatCel TMaterial::TextureCel(std::size_t texture) const {
+  const TMatTexture& block = textures_[texture];
+  TMatCel shown;
+  shown.texture = static_cast<int>(texture);
   if (bits_ == 16) {
-    shown.format = texture.transparent ? TTextureFormat::kArgb1555 : TTextureFormat::kRgb565;
+    shown.format = block.transparent ? TTextureFormat::kArgb1555 : TTextureFormat::kRgb565;
   } else {
     shown.format =
-        texture.transparent ? TTextureFormat::kIndexedTransparent : TTextureFormat::kIndexed;
+        block.transparent ? TTextureFormat::kIndexedTransparent : TTextureFormat::kIndexed;
   }
-  shown.size = {static_cast<std::uint16_t>(texture.width),
-                static_cast<std::uint16_t>(texture.height)};
-  shown.mip_count = texture.mip_count;
+  shown.size = {static_cast<std::uint16_t>(block.width), static_cast<std::uint16_t>(block.height)};
+  shown.mip_count = block.mip_count;
   return shown;
+}
+
+bool TMaterial::FirstCelCutInsideItsPixels() const {
+  if (!header_problem_.empty() || colour_ || records_.empty() || !records_problem_.empty() ||
+      (bits_ != 8 && bits_ != 16)) {
+    return false;
+  }
+  const std::int32_t texture = records_[0].texture;
+  return texture >= 0 && texture < texture_count_ &&
+         static_cast<std::size_t>(texture) == textures_missing_from_ &&
+         textures_missing_from_ < textures_.size();
+}
+
+TFirstPicture TMaterial::FirstPicture() const {
+  if (header_problem_.empty() && cel_count_ == 0) {
+    throw Exception("MAT file is damaged: its header names 0 cels");
+  }
+  TFirstPicture first;
+  if (!FirstCelCutInsideItsPixels()) {
+    first.cel = Cel(0);
+    if (first.cel.texture < 0) return first;
+    first.pixels = textures_[static_cast<std::size_t>(first.cel.texture)].pixels;
+    first.size = std::size_t{first.cel.size.width} * first.cel.size.height *
+                 static_cast<std::size_t>(bits_ / 8);
+    first.present = first.size;
+    return first;
+  }
+  const auto texture = static_cast<std::size_t>(records_[0].texture);
+  if (const std::string problem = SizeProblem(texture); !problem.empty()) throw Exception(problem);
+  const TMatTexture& block = textures_[texture];
+  first.cel = TextureCel(texture);
+  first.pixels = block.pixels;
+  first.size = std::size_t{block.width} * block.height * static_cast<std::size_t>(bits_ / 8);
+  const std::size_t held = bytes_.size() - block.pixels;
+  first.present = std::min(first.size, held);
+  if (first.Missing() > static_cast<std::size_t>(kMaxMissingPixelBytes)) {
+    throw Exception("MAT file is cut short: a " + std::to_string(block.width) + " x " +
+                    std::to_string(block.height) + " texture needs " + std::to_string(first.size) +
+                    " bytes, the file holds " + std::to_string(held));
+  }
+  return first;
 }
 
 TImageInfo TMaterial::LevelSize(int cel, int level) const {

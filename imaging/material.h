@@ -1,4 +1,5 @@
-// TMaterial: the whole of a MAT file, where TMAT reads only the first picture.
+// TMaterial: the whole of a MAT file, the one reading of it that every reader shares (TMAT is a
+// view of its first picture).
 //
 // After the 76-byte header come one record per cel (24 bytes in a colour MAT, 40 in a texture
 // MAT), then the texture blocks back to back, then, when bit 0 of the type is set, a 768-byte
@@ -57,6 +58,15 @@ struct TMatCel {
   std::uint8_t colour_index = 0;  // colour MAT only
 };
 
+// The first picture, cel 0 at full size, as the open command takes it.
+struct TFirstPicture {
+  TMatCel cel;
+  std::size_t pixels = 0;   // the file offset of its first pixel; 0 in a colour MAT
+  std::size_t size = 0;     // the bytes its pixels take
+  std::size_t present = 0;  // of those, the bytes that the file holds
+  std::size_t Missing() const { return size - present; }
+};
+
 class TMaterial {
  public:
   static constexpr std::size_t kHeaderSize = 76;
@@ -66,16 +76,15 @@ class TMaterial {
   static constexpr std::size_t kPaletteSize = 768;
   // A colour MAT's cel is a picture of one colour, as large as TMAT shows it.
   static constexpr std::uint16_t kColourSide = 64;
+  // The most bytes that a first picture may lack: beyond it the file is taken as damaged rather
+  // than shown as a mostly empty picture of absurd size.
+  static constexpr std::int64_t kMaxMissingPixelBytes = 16 * 1024 * 1024;
 
   // Reads the file from its position on, never beyond its size. Raises "Not a MAT file" when the
   // bytes do not start with "MAT ", and the file layer's errors. Nothing else: a damaged file is
   // taken as far as it goes.
   explicit TMaterial(TFile& file);
   explicit TMaterial(const std::vector<std::uint8_t>& bytes);
-
-  // True when a MAT header holds 16-bit textures (a texture MAT with 16 bits per pixel). Reads the
-  // header at the file's position and goes back there.
-  static bool HoldsTrueColour(TFile& file);
 
   bool IsColourMat() const { return colour_; }
   // Bits per pixel of the textures: 8 or 16 (24 and 32 as stored, though such textures are not
@@ -96,6 +105,13 @@ class TMaterial {
   std::string CelProblem(int cel) const;
   // The cel's format, size and mip count. Raises the cel's problem as an Exception.
   TMatCel Cel(int cel) const;
+  // Cel 0 at full size, as the open command shows it. Where Cel(0) refuses a texture whose pixels
+  // the file cuts short (its header whole), this takes the picture as far as the file holds it,
+  // the rest missing. Raises Cel(0)'s other problems ("MAT file is cut short: ..." for a file that
+  // ends before its header, its records or the texture's header), "MAT file is damaged: its header
+  // names 0 cels", and "MAT file is cut short: a W x H texture needs N bytes, the file holds M"
+  // when more than kMaxMissingPixelBytes of the picture are missing.
+  TFirstPicture FirstPicture() const;
   // The size of a mip level of the cel. Raises the cel's problem, or "Mip level M is out of range:
   // cel C holds N mip levels".
   TImageInfo LevelSize(int cel, int level) const;
@@ -130,6 +146,13 @@ class TMaterial {
   void ReadHeader();
   void ReadRecords(std::size_t record_size);
   void ReadTextures(std::size_t first_block);
+  // What a cel that shows the texture block shows.
+  TMatCel TextureCel(std::size_t texture) const;
+  // Why the texture block cannot be shown for its size, or empty.
+  std::string SizeProblem(std::size_t texture) const;
+  // Whether cel 0 shows the texture block that the file cuts inside its pixels, and nothing else
+  // stops it.
+  bool FirstCelCutInsideItsPixels() const;
   // The level's pixels, checked; raises as LevelSize does.
   const std::uint8_t* LevelPixels(int cel, int level, TMatCel& shown, TImageInfo& size) const;
   // True when the header's colour masks describe a 16-bit layout other than `format`; masks that

@@ -27,7 +27,19 @@ TTexturePicture Decode(std::string full_name, TMAT& mat, const TPalette& palette
   picture.format = mat.IsColourMat() ? TTextureFormat::kColour : TTextureFormat::kIndexed;
   picture.transparent_index = mat.TransparentIndex();
   if (picture.transparent_index) picture.format = TTextureFormat::kIndexedTransparent;
+  picture.cut_short = mat.CutShortWarning();
   return picture;
+}
+
+TTexturePicture ColouredFirstPicture(const TOpenedMaterial& texture, const TPalette& palette) {
+  const TMaterial& material = *texture.material;
+  // TMAT reads every texture as 8-bit, which turns a 16-bit one into noise.
+  if (material.Bits() == 16) {
+    material.FirstPicture();  // the same refusals as an 8-bit texture's
+    return CelPicture(texture, {}, palette);
+  }
+  TMAT mat(material);
+  return Decode(texture.full_name, mat, palette);
 }
 
 TOpenedMaterial ReadMaterial(TFile& file) {
@@ -39,13 +51,7 @@ TOpenedMaterial ReadMaterial(TFile& file) {
 }  // namespace
 
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette) {
-  // TMAT reads every texture as 8-bit, which turns a 16-bit one into noise.
-  if (TMaterial::HoldsTrueColour(*file)) {
-    return CelPicture(ReadMaterial(std::move(file)), {}, palette);
-  }
-  std::string full_name = file->FullName();
-  TMAT mat(std::move(file));
-  return Decode(std::move(full_name), mat, palette);
+  return ColouredFirstPicture(ReadMaterial(std::move(file)), palette);
 }
 
 TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
@@ -83,21 +89,15 @@ TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name) {
 }
 
 TWholeTexture ReadWholeTexture(std::unique_ptr<TFile> file) {
-  const std::int32_t start = file->Position();
-  TOpenedMaterial material = ReadMaterial(*file);
-  file->SeekTo(start);
-  return {std::move(material), std::move(file)};
+  return {ReadMaterial(std::move(file))};
 }
 
-TOpenedTexture FirstPictureOf(TWholeTexture& texture) {
-  return {texture.material.full_name, std::make_unique<TMAT>(std::move(texture.file))};
+TOpenedTexture FirstPictureOf(const TWholeTexture& texture) {
+  return {texture.material.full_name, std::make_unique<TMAT>(*texture.material.material)};
 }
 
-TTexturePicture FirstPicture(TWholeTexture& texture, const TPalette& palette) {
-  // As ReadTexturePicture decides.
-  if (TMaterial::HoldsTrueColour(*texture.file)) return CelPicture(texture.material, {}, palette);
-  TMAT mat(std::move(texture.file));
-  return Decode(texture.material.full_name, mat, palette);
+TTexturePicture FirstPicture(const TWholeTexture& texture, const TPalette& palette) {
+  return ColouredFirstPicture(texture.material, palette);
 }
 
 TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
@@ -114,6 +114,18 @@ TPictureColours ReadPictureColours(TGameFiles& files, const std::string& colorma
   } catch (const Exception& e) {
     colours.readable = false;
     colours.problem = e.what();
+    return colours;
+  }
+  try {
+    colours.not_a_colormap = !IsColormap(*file);
+  } catch (const Exception& e) {
+    colours.readable = false;
+    colours.problem = e.what();
+    return colours;
+  }
+  if (colours.not_a_colormap) {
+    colours.readable = false;
+    colours.problem = colormap + " is not a colormap";
     return colours;
   }
   TColormapTables tables;

@@ -37,11 +37,15 @@ struct TTexturePicture {
   TTextureFormat format = TTextureFormat::kIndexed;
   // The bitmap's palette index that the games draw transparent, when the texture says so.
   std::optional<std::uint8_t> transparent_index;
+  // A first picture whose pixels the file cuts short: the Warning that names how many bytes are
+  // missing (reported as it was read, too); empty for a whole picture.
+  std::string cut_short;
 };
 
 // The texture's first picture, coloured with `palette`: from a file already open, or from a name
 // found by name. An 8-bit texture gives exactly what TMAT reads; a 16-bit one its first cel at
-// full size, in true colour. Raises what opening the name and the readers raise.
+// full size, in true colour, read whole or not at all. Raises what opening the name and the
+// readers raise.
 TTexturePicture ReadTexturePicture(std::unique_ptr<TFile> file, const TPalette& palette);
 TTexturePicture OpenTexturePicture(TGameFiles& files, const std::string& name,
                                    const TPalette& palette);
@@ -57,21 +61,20 @@ struct TOpenedMaterial {
 TOpenedMaterial OpenMaterial(TGameFiles& files, const std::string& name);
 TOpenedMaterial ReadMaterial(std::unique_ptr<TFile> file);
 
-// A texture read whole, its file kept open for the first picture: one opening of the file serves
-// both, and TMAT reads it exactly as it would have read it alone.
+// A texture read whole, from which its first picture and every cel are taken: one reading of the
+// file serves all of them, and TMAT shows it as it would have shown the file alone.
 struct TWholeTexture {
   TOpenedMaterial material;
-  std::unique_ptr<TFile> file;  // back at the texture's first byte
 };
 // Found by name; raises what OpenMaterial raises.
 TWholeTexture OpenWholeTexture(TGameFiles& files, const std::string& name);
 // From a file already open; raises what ReadMaterial raises.
 TWholeTexture ReadWholeTexture(std::unique_ptr<TFile> file);
-// TMAT over the kept file, which it takes. Raises what TMAT raises ("MAT file is cut short: ...").
-TOpenedTexture FirstPictureOf(TWholeTexture& texture);
-// The first picture coloured with `palette`, as ReadTexturePicture gives it for the same file;
-// takes the kept file.
-TTexturePicture FirstPicture(TWholeTexture& texture, const TPalette& palette);
+// TMAT over the texture, which must outlive it. Raises what TMAT raises ("MAT file is cut short:
+// ...").
+TOpenedTexture FirstPictureOf(const TWholeTexture& texture);
+// The first picture coloured with `palette`, as ReadTexturePicture gives it for the same file.
+TTexturePicture FirstPicture(const TWholeTexture& texture, const TPalette& palette);
 
 // Which picture of a texture: a cel and one of its mip levels, both counted from 0.
 struct TCelChoice {
@@ -93,8 +96,11 @@ struct TPictureColours {
   // palette through the full-light row of its light table. DefaultPalette when it is unreadable.
   TPalette palette = DefaultPalette;
   bool readable = true;
+  // The file was read and is no colormap: it does not start with "CMP " or ends before its palette.
+  bool not_a_colormap = false;
   // Why an unreadable colormap is unreadable: the error of opening it ("File not found:
-  // misc\cmp\x.cmp", "File access denied", ...), or "Cannot read the colormap".
+  // misc\cmp\x.cmp", "File access denied", ...), the name as given + " is not a colormap", or
+  // "Cannot read the colormap".
   std::string problem;
   // The colormap's palette and light table, for the other light levels; none without a readable
   // colormap.

@@ -48,7 +48,6 @@ bool AddressSpaceLimitApplies() {
 #endif
 }
 
-
 #ifdef _WIN32
 
 namespace {
@@ -94,7 +93,8 @@ std::wstring EnvironmentBlock(const std::map<std::string, std::string>& changes)
     }
     FreeEnvironmentStringsW(block);
   }
-  for (const auto& [name, value] : changes) variables[native_path::Widen(name)] = native_path::Widen(value);
+  for (const auto& [name, value] : changes)
+    variables[native_path::Widen(name)] = native_path::Widen(value);
   std::wstring out;
   for (const auto& [name, value] : variables) out += name + L"=" + value + L'\0';
   out.push_back(L'\0');
@@ -103,9 +103,9 @@ std::wstring EnvironmentBlock(const std::map<std::string, std::string>& changes)
 
 HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE h = CreateFileW(native_path::Widen(path).c_str(), access,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h =
+      CreateFileW(native_path::Widen(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
   return h;
 }
@@ -118,11 +118,14 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   const std::string out_path = capture / "out";
   const std::string err_path = capture / "err";
   std::wstring command_line = QuotedArgument(native_path::Widen(program));
-  for (const std::string& arg : args) command_line += L" " + QuotedArgument(native_path::Widen(arg));
+  for (const std::string& arg : args)
+    command_line += L" " + QuotedArgument(native_path::Widen(arg));
   std::wstring environment = EnvironmentBlock(limits.environment);
 
   const HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
-  const HANDLE out = InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE out = limits.output_path.empty()
+                         ? InheritableFile(out_path, GENERIC_WRITE, CREATE_ALWAYS)
+                         : InheritableFile(limits.output_path, GENERIC_WRITE, CREATE_ALWAYS);
   const HANDLE err = InheritableFile(err_path, GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -160,7 +163,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   ChildResult result;
   const DWORD waited = WaitForSingleObject(
       process.hProcess,
-      static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(limits.timeout).count()));
+      static_cast<DWORD>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(limits.timeout).count()));
   if (waited == WAIT_TIMEOUT) {
     result.timed_out = true;
     TerminateProcess(process.hProcess, 1);
@@ -206,7 +210,8 @@ std::string ReadWhole(const std::string& path) {
                              const std::vector<std::string>& args, const ChildLimits& limits,
                              const std::string& out_path, const std::string& err_path) {
   const int in = ::open("/dev/null", O_RDONLY);
-  const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string& out_file = limits.output_path.empty() ? out_path : limits.output_path;
+  const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
       ::dup2(err, 2) < 0) {

@@ -22,6 +22,9 @@ struct ChildLimits {
   std::map<std::string, std::string> environment;
   // The child's current folder; the test's own when empty.
   std::string working_folder;
+  // A file that the child's standard output goes to (made, or emptied when there), as a
+  // shell's "> FILE" would; empty: it is collected into ChildResult::out.
+  std::string output_path;
 };
 
 struct ChildResult {

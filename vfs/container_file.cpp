@@ -1,5 +1,6 @@
 #include "vfs/container_file.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/ascii_case.h"
@@ -28,6 +29,13 @@ bool DirectlyIn(std::string_view name, std::string_view prefix, std::string_view
   }
   rest = name.substr(prefix.size());
   return rest.find('\\') == std::string_view::npos;
+}
+
+// A name as the user may type it, "/" between folders, as the games write it: with "\".
+std::string WithBackslashes(std::string_view name) {
+  std::string out(name);
+  std::replace(out.begin(), out.end(), '/', '\\');
+  return out;
 }
 
 }  // namespace
@@ -60,7 +68,7 @@ bool TContainerFile::Changed() const {
 std::unique_ptr<TFile> TContainerFile::OpenFile(const std::string& name, bool for_writing) {
   if (Changed()) Refresh();
   if (for_writing) throw Exception("Cannot write file inside container: " + name);
-  const std::size_t position = file_names_.Find(name);
+  const std::size_t position = PositionOf(name);
   if (position == TNameList::npos) throw Exception("File not found: " + name);
   const TFileInfo& info = file_infos_[position];
   return std::make_unique<TSubFile>(OpenContainerBytes(), FullName(), name, info.Offset(),
@@ -89,14 +97,23 @@ std::size_t TContainerFile::PositionOf(const TFileInfo& entry) const {
   return &file_infos_[position] == &entry ? position : TNameList::npos;
 }
 
+std::size_t TContainerFile::PositionOf(std::string_view name) const {
+  const std::size_t position = file_names_.Find(name);
+  // A name stored with "/" is found as written; any other "/" stands for "\".
+  if (position != TNameList::npos || name.find('/') == std::string_view::npos) return position;
+  return file_names_.Find(WithBackslashes(name));
+}
+
 bool TContainerFile::ChangeDir(const std::string& folder) {
-  if (folder.empty()) {
-    current_dir_.clear();
-    return true;
-  }
   DeriveFolders();
-  if (folders_.Find(folder) == TNameList::npos) return false;
-  current_dir_ = folder;
+  // As written first, as a name is found; then without final separators, "/" read as "\".
+  std::string wanted = folder;
+  if (!wanted.empty() && folders_.Find(wanted) == TNameList::npos) {
+    wanted = WithBackslashes(folder);
+    while (!wanted.empty() && wanted.back() == '\\') wanted.pop_back();
+    if (!wanted.empty() && folders_.Find(wanted) == TNameList::npos) return false;
+  }
+  current_dir_ = std::move(wanted);
   return true;
 }
 
@@ -126,7 +143,7 @@ const std::vector<std::string>& TContainerFile::ListDirs() {
 }
 
 const TFileInfo* TContainerFile::GetFileInfo(const std::string& name) const {
-  const std::size_t position = file_names_.Find(name);
+  const std::size_t position = PositionOf(name);
   return position == TNameList::npos ? nullptr : &file_infos_[position];
 }
 
@@ -146,7 +163,7 @@ std::string TContainerFile::BaseName() const {
 }
 
 bool TContainerFile::HasFile(const std::string& name) const {
-  return file_names_.Find(name) != TNameList::npos;
+  return PositionOf(name) != TNameList::npos;
 }
 
 void TContainerFile::ClearFiles() {
@@ -173,7 +190,16 @@ void TContainerFile::DeriveFolders() const {
     if (last_folder_ != TNameList::npos && SameIgnoringAsciiCase(folders_[last_folder_], folder)) {
       continue;
     }
-    last_folder_ = folders_.Find(folder);
-    if (last_folder_ == TNameList::npos) last_folder_ = folders_.Add(folder);
+    last_folder_ = AddFolder(folder);
   }
+}
+
+std::size_t TContainerFile::AddFolder(std::string_view folder) const {
+  const std::size_t position = folders_.Find(folder);
+  if (position != TNameList::npos) return position;
+  // A folder that is new may lie in folders that are new too: they come first.
+  std::size_t cut = folder.rfind('\\');
+  while (cut != std::string_view::npos && cut > 0 && folder[cut - 1] == '\\') --cut;
+  if (cut != std::string_view::npos && cut > 0) AddFolder(folder.substr(0, cut));
+  return folders_.Add(folder);
 }

@@ -42,6 +42,9 @@ class TContainerFile {
 
   // The container file's path, as passed at construction.
   virtual std::string FullName() const { return path_; }
+  // Names inside the container take "/" as well as "\" between folders: a name stored with "/" is
+  // found as written, and any other "/" stands for "\".
+  //
   // Opens the entry with the full inner path `name` (not relative to the current folder). Raises
   // "Cannot write file inside container: " + name when asked for writing and "File not found: " +
   // name when the directory lacks it. The file's FullName carries the name as the caller wrote it.
@@ -50,8 +53,9 @@ class TContainerFile {
   // changed! reload." once the container file has changed, and with "OpenFileByFI: Cannot find
   // file" when `entry` is not one of this directory's entries.
   virtual std::unique_ptr<TFile> OpenFileByFI(const TFileInfo& entry);
-  // Makes `folder` the current folder when the folder list holds it; the empty folder is the top
-  // level. Returns false and keeps the current folder otherwise.
+  // Makes `folder` the current folder when the folder list holds it as written, or else without
+  // its final separators and with "/" read as above; the empty folder is the top level. Returns
+  // false and keeps the current folder otherwise.
   virtual bool ChangeDir(const std::string& folder);
   // The files directly in the current folder, named relative to it, in directory order. The listing
   // is this object's buffer, refilled by every call.
@@ -79,8 +83,9 @@ class TContainerFile {
   std::size_t FileCount() const { return file_names_.Count(); }
   std::string_view FileName(std::size_t position) const { return file_names_[position]; }
   const TFileInfo& FileInfo(std::size_t position) const { return file_infos_[position]; }
-  // The folder list: the folders that directly hold an entry, in order of first appearance. It only
-  // grows: the folders of entries that a re-read no longer finds stay.
+  // The folder list: every folder on the way to an entry (3do\mat\a.mat gives 3do and 3do\mat),
+  // each folder before the folders in it, in order of first appearance. It only grows: the folders
+  // of entries that a re-read no longer finds stay.
   std::size_t FolderCount() const {
     DeriveFolders();
     return folders_.Count();
@@ -121,10 +126,14 @@ class TContainerFile {
   bool Changed() const;
   // The position of `entry` in the file list (by identity), or npos.
   std::size_t PositionOf(const TFileInfo& entry) const;
+  // The position of the first entry of that name ("/" read as above), or npos.
+  std::size_t PositionOf(std::string_view name) const;
   // Adds the folders of the entries added since the last call: for each, the name up to its last
-  // "\" or ":", without a final "\", unless the folder list holds it already. Only the folder that
-  // directly holds an entry is derived (3do\mat\a.mat gives 3do\mat, not 3do).
+  // "\" or ":", without a final "\", unless the folder list holds it already.
   void DeriveFolders() const;
+  // Adds `folder` after the folders it lies in that the list lacks (each up to a "\" of its name);
+  // returns its position.
+  std::size_t AddFolder(std::string_view folder) const;
 
   bool pinned_ = false;
   std::string path_;

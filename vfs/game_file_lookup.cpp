@@ -83,7 +83,10 @@ std::unique_ptr<TFile> TGameFiles::LocateGameFile(const std::string& name) {
       if (auto file = TryStep(*this, step, name)) return file;
     }
   }
-  const std::string message = "Can't find file anywhere: " + name;
+  // A folder of that name is what the user meant: say so rather than that nothing was found.
+  const std::string message = native_file::DirectoryExists(name)
+                                  ? name + " is a folder"
+                                  : "Can't find file anywhere: " + name;
   ReportMessage(TMessageKind::kWarning, message);
   throw Exception(message);
 }

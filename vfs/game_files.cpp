@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/native_file.h"
 #include "vfs/compound_name.h"
 #include "vfs/disk_file.h"
 #include "vfs/open_container.h"
@@ -26,9 +27,18 @@ TContainerFile& TGameFiles::Cached(const std::string& asked, Miss miss) {
 
 std::unique_ptr<TFile> TGameFiles::OpenVirtualFile(const std::string& name) {
   const std::size_t separator = name.find(kCompoundSeparator);
-  if (separator == std::string::npos) return std::make_unique<TDiskFile>(name);
+  if (separator == std::string::npos) {
+    try {
+      return std::make_unique<TDiskFile>(name);
+    } catch (const EInOutError&) {
+      // The file layer refuses a folder as access denied, which does not say what is wrong.
+      if (native_file::DirectoryExists(name)) throw Exception(name + " is a folder");
+      throw;
+    }
+  }
   const std::lock_guard lock(mutex_);
-  return Cached(name.substr(0, separator), Miss::kEvict).OpenFile(name.substr(separator + 1), false);
+  return Cached(name.substr(0, separator), Miss::kEvict)
+      .OpenFile(name.substr(separator + 1), false);
 }
 
 TContainerFile& TGameFiles::GetPinnedContainer(const std::string& path) {

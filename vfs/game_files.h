@@ -32,11 +32,11 @@ class TGameFiles {
   std::string MotsResourcePath;
 
   // The front door of the file system: any name opens as a TFile owned by the caller. A name
-  // without ">" opens as a TDiskFile. A compound name opens the entry inside its container
-  // through the container cache: a cached directory is used as it stands (re-read only when its
-  // file changed on disk); a container not yet cached is opened and appended, after evicting the
-  // oldest unpinned item when the cache is full. Raises the container's errors (path + " not
-  // found", ...) and "File not found: " + inner path.
+  // without ">" opens as a TDiskFile (a folder raises name + " is a folder"). A compound name opens
+  // the entry inside its container through the container cache: a cached directory is used as it
+  // stands (re-read only when its file changed on disk); a container not yet cached is opened and
+  // appended, after evicting the oldest unpinned item when the cache is full. Raises the
+  // container's errors (path + " not found", ...) and "File not found: " + inner path.
   std::unique_ptr<TFile> OpenVirtualFile(const std::string& name);
 
   // Opens the game file `name`, positioned at its start. The first place that has it wins:
@@ -45,7 +45,8 @@ class TGameFiles {
   //      relative to the current folder, whatever the case of their letters on disk, then folders
   //      inside the containers, whose files open under container path + ">" + folder + name.
   // Found nowhere: reports the Warning "Can't find file anywhere: " + name and raises the same
-  // text. An error while opening a found file passes to the caller unchanged.
+  // text, or name + " is a folder" when the name itself is a folder. An error while opening a found
+  // file passes to the caller unchanged.
   std::unique_ptr<TFile> LocateGameFile(const std::string& name);
 
   // Whether the container holds the inner path, as its directory was last read; the container is

@@ -12,6 +12,10 @@ namespace {
 // Entries are read in pieces of this many, so the buffer stays small whatever the count says.
 constexpr std::size_t kEntriesPerRead = 7710;  // about 1 MiB
 
+std::string Entries(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
 bool HasGobMagic(const std::uint8_t* header) {
   // The magic is the text up to the first zero byte among the four, so "GOB\0" is not "GOB ".
   return std::memcmp(header, "GOB ", 4) == 0;
@@ -43,11 +47,16 @@ void TGOB2Directory::Refresh() {
         std::max<std::int64_t>(0, std::int64_t{file->Size()} - std::int64_t{kHeaderSize});
     const auto wanted = static_cast<std::size_t>(count);
     const std::size_t present = std::min(wanted, static_cast<std::size_t>(room) / kEntrySize);
+    // Where the entries the count claims would lie there are other bytes, or none: whatever the
+    // directory shows would be garbage (names of control characters, sizes of nothing).
+    if (present < wanted) {
+      throw Exception(FullName() + " is damaged: its directory claims " + Entries(wanted) +
+                      ", the file can hold " + std::to_string(present));
+    }
     ReserveFiles(present);
 
-    // As large as the directory that is there, at most a piece; one entry at least, so that a
-    // directory cut inside its first entry is still read (and found short).
-    const std::size_t per_read = std::max<std::size_t>(1, std::min(present, kEntriesPerRead));
+    // As large as the directory, at most a piece.
+    const std::size_t per_read = std::min(present, kEntriesPerRead);
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(per_read * kEntrySize);
     std::size_t done = 0;
     while (done < wanted) {
@@ -65,7 +74,8 @@ void TGOB2Directory::Refresh() {
                 TFileInfo(GetLE32Signed(entry + 4), GetLE32Signed(entry)));
       }
       done += got;
-      if (got < asked) break;  // the file ends inside the directory
+      // The file shrank since its size was asked: the entries read are what there is.
+      if (got < asked) break;
     }
   }
   file->Close();

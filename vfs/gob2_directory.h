@@ -25,10 +25,10 @@ class TGOB2Directory final : public TContainerFile {
   TGOB2Directory(const std::string& name, TSharedBytes bytes);
 
   // Reads the directory again. Raises path + " is not a GOB 2.0 file" when the file does not begin
-  // with "GOB "; errors of the file layer pass through unchanged. A count of 0 or less gives an
-  // empty directory. A directory that ends before its count holds the entries that are complete
-  // (a cut last entry is dropped), so a damaged count costs time and memory in proportion to the
-  // file, never to the count.
+  // with "GOB ", and path + " is damaged: its directory claims N entries, the file can hold M" when
+  // the file ends before the entries its count claims, before any entry is read (a damaged count
+  // costs nothing in proportion to it); errors of the file layer pass through unchanged. A count
+  // of 0 or less gives an empty directory; bytes of the header that a short file lacks read as 0.
   void Refresh() override;
 
   // The first 16 bytes of the container as last read (zeros where the file is shorter).

@@ -78,7 +78,9 @@ bool IsContainerFile(const std::string& path) {
 }
 
 std::unique_ptr<TContainerFile> OpenContainer(const std::string& path) {
-  if (!native_file::FileExists(path)) throw Exception(path + " not found");
+  if (!native_file::FileExists(path)) {
+    throw Exception(path + (native_file::DirectoryExists(path) ? " is a folder" : " not found"));
+  }
   const ContainerFormat* format = FormatOf(path);
   const std::uint8_t kind = KindOf(path, format);
   if (format == nullptr || format->open == nullptr || kind != format->probed_kind) {

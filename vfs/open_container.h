@@ -28,6 +28,6 @@ std::uint8_t ClassifyContainer(const std::string& path);
 bool IsContainerFile(const std::string& path);
 
 // A new directory object for a ".GOB" or ".GOO" container, owned by the caller and not cached.
-// Raises path + " not found" when no file is there and path + " is not a container" for any kind
-// the system cannot read.
+// Raises path + " not found" when no file is there (path + " is a folder" when a folder is), and
+// path + " is not a container" for any kind the system cannot read.
 std::unique_ptr<TContainerFile> OpenContainer(const std::string& path);

@@ -1,31 +1,26 @@
 #include "app/cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <exception>
 #include <new>
 #include <ostream>
 
 #include "app/cli/commands.h"
 #include "platform/errors.h"
+#include "platform/native_file.h"
 
-std::string ErrorText(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";
-  return error.what();
-}
+namespace {
 
-void CliContext::Fail(const std::string& name, const std::string& message) {
-  err << name << ": " << message << '\n';
-  status = 1;
-}
-
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCommand(int argc, const char* const* argv, CliContext& context) {
+  std::ostream& out = context.out;
+  std::ostream& err = context.err;
   CLI::App app{"Tallowmere command-line companion: game textures, containers and sprites.",
                "tallowmere-cli"};
   app.require_subcommand(1);
   // On Windows CLI11 would read "/games/wall.mat" as an option; names start with "/" there too.
   app.allow_windows_style_options(false);
   app.set_version_flag("--version", "tallowmere-cli " TALLOWMERE_VERSION_TEXT);
-  CliContext context{out, err};
   AddInfoCommand(app, context);
   AddExportCommand(app, context);
   AddLsCommand(app, context);
@@ -61,4 +56,54 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return 1;
   }
   return context.status;
+}
+
+// What a run ends with: its status, unless standard output failed to take what the run wrote,
+// which would otherwise pass for success (a full disk, a closed pipe).
+int FinishOutput(CliContext& context, int status) {
+  if (!context.OutputFailed()) {
+    errno = 0;
+    context.out.flush();
+    if (!context.OutputFailed()) return status;
+  }
+  context.err << "tallowmere-cli: Cannot write to standard output";
+  if (context.output_error != 0) {
+    context.err << ": "
+                << EInOutError::MessageFor(native_file::CodeFromSystemError(context.output_error));
+  }
+  context.err << '\n';
+  return 1;
+}
+
+}  // namespace
+
+std::string ErrorText(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";
+  return error.what();
+}
+
+std::string Printable(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+void CliContext::Fail(const std::string& name, const std::string& message) {
+  err << Printable(name) << ": " << message << '\n';
+  status = 1;
+}
+
+bool CliContext::OutputFailed() {
+  if (out.good()) return false;
+  if (output_error == 0) output_error = errno;
+  return true;
+}
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CliContext context{out, err};
+  const int status = RunCommand(argc, argv, context);
+  return FinishOutput(context, status);
 }

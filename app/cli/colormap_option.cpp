@@ -41,7 +41,9 @@ bool CommandPalette(const ColormapOption& option, CliContext& context, TPalette&
   palette = lit ? colours.AtLight(option.light) : colours.palette;
   if (colours.readable) return true;
   if (!choice.stored) {
-    context.Fail(choice.colormap, "Cannot read the colormap");
+    // A file that is no colormap is named as such; one that could not be read, as before.
+    context.Fail(choice.colormap,
+                 colours.not_a_colormap ? colours.problem : "Cannot read the colormap");
   } else {
     context.Fail(choice.colormap, "Cannot read the colormap of the settings (COLORMAP in " +
                                       TRegistryKey::StoreLocation(kSettingsKey) +

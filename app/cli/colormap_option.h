@@ -29,7 +29,8 @@ std::shared_ptr<ColormapOption> AddColormapOption(CLI::App& command, const std::
 void AddLightOption(CLI::App& command, ColormapOption& option);
 
 // The palette for the command's pictures. False when the colormap cannot be read: the failure is
-// reported (a colormap given: "NAME: Cannot read the colormap"; the stored one: the same with the
-// reason and where it is stored) and the run marked as failed. --light without a colormap (none
-// stored, or "builtin") is wrong usage: raises CLI::ValidationError, before anything is read.
+// reported (a colormap given: "NAME: Cannot read the colormap", or "NAME: NAME is not a colormap";
+// the stored one: "Cannot read the colormap" with the reason and where it is stored) and the run
+// marked as failed. --light without a colormap (none stored, or "builtin") is wrong usage: raises
+// CLI::ValidationError, before anything is read.
 bool CommandPalette(const ColormapOption& option, CliContext& context, TPalette& palette);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "vfs/game_files.h"
 
@@ -22,13 +23,24 @@ struct CliContext {
   // settings give, the container cache, the folder listings.
   TGameFiles files;
 
-  // Reports a failure of one file and marks the run as failed.
+  // Reports a failure of one file (its name as Printable gives it) and marks the run as failed.
   void Fail(const std::string& name, const std::string& message);
+
+  // Whether standard output has failed to take what was written to it. The system's reason is
+  // kept when the failure is first seen, for the one message that ends the run; a command that
+  // writes much asks after each piece, so that it stops at once and the reason is the write's.
+  bool OutputFailed();
+  // The system's error number of that failure; 0 when it is not known.
+  int output_error = 0;
 };
 
 // The message of an error as the companion prints it: its own text, "Out of memory" for a failed
 // allocation.
 std::string ErrorText(const std::exception& error);
+
+// A name as the companion prints it: every control character (bytes 0 to 31 and 127) as "?", so
+// that no name from a container's bytes can move the cursor or ring a terminal.
+std::string Printable(std::string_view name);
 
 void AddInfoCommand(CLI::App& app, CliContext& context);
 void AddExportCommand(CLI::App& app, CliContext& context);

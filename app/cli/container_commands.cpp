@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/cli/commands.h"
+#include "batch/folder_spelling.h"
 #include "app/cli/json.h"
 #include "batch/output_paths.h"
 #include "batch/terminal_progress.h"
@@ -35,13 +36,14 @@ std::string InnerFolder(std::string folder) {
   return folder;
 }
 
-// Copies exactly `file`'s Size bytes from its start to `out`. A file that ends first is an error.
+// Copies exactly `file`'s Size bytes from its start to `out`. A file that ends first is an error;
+// a stream that stops taking bytes ends the copy, its failure left for the caller to see.
 void CopyWhole(TFile& file, std::ostream& out) {
   const std::int32_t size = file.Size();
   if (size < 0) throw Exception("Invalid size " + std::to_string(size));
   std::vector<char> piece(static_cast<std::size_t>(std::min(size, kCopyPiece)));
   file.SeekTo(0);
-  for (std::int32_t left = size; left > 0;) {
+  for (std::int32_t left = size; left > 0 && out.good();) {
     const std::int32_t got = file.ReadBlock(piece.data(), std::min(left, kCopyPiece));
     if (got <= 0) throw EInOutError(io_code::kReadBeyondEnd);
     out.write(piece.data(), got);
@@ -49,8 +51,8 @@ void CopyWhole(TFile& file, std::ostream& out) {
   }
 }
 
-// Writes one entry below `destination`, making its folders. The file appears only when the whole
-// entry was read; an entry cut short leaves a file that was there before as it was.
+// Writes one entry at `target`, making its folders. The file appears only when the whole entry
+// was read; an entry cut short leaves a file that was there before as it was.
 void ExtractEntry(TContainerFile& container, std::size_t position, const fs::path& target) {
   auto file = container.OpenFileByFI(container.FileInfo(position));
   std::error_code error;
@@ -118,10 +120,11 @@ void AddLsCommand(CLI::App& app, CliContext& context) {
         }
         context.out << "]}\n";
       } else {
-        for (const std::string& name : folders) context.out << '[' << name << "]\n";
+        for (const std::string& name : folders) context.out << '[' << Printable(name) << "]\n";
         for (const TListedFile& file : files)
-          context.out << file.name << '\t' << file.info->Size() << '\n';
+          context.out << Printable(file.name) << '\t' << file.info->Size() << '\n';
       }
+      context.OutputFailed();  // the reason, before anything else can set another
     } catch (const Exception& e) {
       context.Fail(options->container, e.what());
     }
@@ -137,6 +140,7 @@ void AddCatCommand(CLI::App& app, CliContext& context) {
     try {
       auto file = context.files.OpenVirtualFile(*name);
       CopyWhole(*file, context.out);
+      if (context.OutputFailed()) return;  // the run ends with the reason
       file->Close();
       context.out.flush();
     } catch (const Exception& e) {
@@ -181,10 +185,12 @@ void AddExtractCommand(CLI::App& app, CliContext& context) {
 
     const bool progress = StderrIsTerminal(context.err);
     std::size_t extracted = 0, refused = 0, failed = 0;
+    TFolderSpelling spelling;
     for (std::size_t n = 0; n < chosen.size(); ++n) {
       const std::string name(container->FileName(chosen[n]));
       if (progress) {
-        context.err << "\r\x1b[K" << n + 1 << '/' << chosen.size() << ' ' << name << std::flush;
+        context.err << "\r\x1b[K" << n + 1 << '/' << chosen.size() << ' ' << Printable(name)
+                    << std::flush;
       }
       if (const auto refusal = RefusalOf(name, options->destination)) {
         if (progress) context.err << '\n';
@@ -192,7 +198,8 @@ void AddExtractCommand(CLI::App& app, CliContext& context) {
         ++refused;
         continue;
       }
-      const auto parts = PartsBelowDestination(name);
+      auto parts = PartsBelowDestination(name);
+      spelling.Respell(*parts);
       fs::path target = destination;
       for (const std::string& part : *parts) target /= NativePath(part);
       try {

@@ -2,6 +2,7 @@
 // paths come from: the options when given, else the settings store, as the window reads it.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -29,3 +30,11 @@ TContainerSettings LoadContainerSettingsAtStart(CliContext& context);
 // Sets the context's JkResourcePath and MotsResourcePath: from the settings store, then the
 // options given. A settings file that cannot be read is mentioned once on standard error.
 void UseContainerPaths(const ContainerPathOptions& options, CliContext& context);
+
+// After a lookup found a file nowhere: names each container given on the command line that names
+// no file, a line each on standard error ("--jk: PATH does not exist", "... is a folder"), since
+// that is likely why.
+void NoteMissingContainers(const ContainerPathOptions& options, CliContext& context);
+
+// Whether an error is the lookup's "found nowhere".
+bool FoundNowhere(const std::exception& error);

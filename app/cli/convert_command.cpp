@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/cli/colormap_option.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct ConvertOptions {
@@ -30,6 +32,12 @@ struct ConvertOptions {
   std::string source;
   std::string out;
 };
+
+// Checked before CLI11 converts the text, whose own message would not say what is wrong.
+std::string WholeNumber(const std::string& text) {
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) return {};
+  return text + " is not a number";
+}
 
 void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
                 CliContext& context) {
@@ -47,7 +55,12 @@ void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
   }
   std::vector<TTextureJob>& jobs = list.jobs;
 
-  AssignTargets(jobs, NativePath(options.out), "." + options.format);
+  const fs::path out = NativePath(options.out);
+  // Said once here, rather than once for every texture that cannot go into it.
+  std::error_code error;
+  fs::create_directories(out, error);
+  if (error) return context.Fail(options.out, "Cannot create folder: " + error.message());
+  AssignTargets(jobs, out, "." + options.format);
   MakeFolders(jobs);
   RunJobsShowingProgress(
       jobs,
@@ -70,7 +83,7 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
       "Save every texture of a folder (searched recursively) or a container as a picture");
   auto options = std::make_shared<ConvertOptions>();
   command->add_option("--format", options->format, "png (the default), bmp or jpg")
-      ->check(CLI::IsMember({"png", "bmp", "jpg"}));
+      ->transform(CLI::IsMember({"png", "bmp", "jpg"}, CLI::ignore_case));
   command->add_flag("--all-cels", options->all_cels,
                     "Every cel of each texture, as STEM_0.EXT, STEM_1.EXT, ... (else the first)");
   command->add_option("--mask", options->mask,
@@ -80,6 +93,7 @@ void AddConvertCommand(CLI::App& app, CliContext& context) {
   command
       ->add_option("--jobs", options->jobs,
                    "Textures converted at once (default: one per processor)")
+      ->check(WholeNumber)
       ->check(CLI::Range(1u, 256u));
   command->add_option("SOURCE", options->source, "A folder, or a .gob or .goo container")
       ->required();

@@ -85,7 +85,7 @@ void AddImportCommand(CLI::App& app, CliContext& context) {
   command
       ->add_option("--format", arguments->format,
                    "indexed (8-bit, the default), rgb565 or argb1555 (16-bit)")
-      ->check(CLI::IsMember({"indexed", "rgb565", "argb1555"}));
+      ->transform(CLI::IsMember({"indexed", "rgb565", "argb1555"}, CLI::ignore_case));
   command->add_flag("--transparent", arguments->transparent,
                     "Make index 0 the transparent colour even when every pixel is opaque");
   command->add_option("--mips", arguments->mips, "Mip levels, 1 (the default) to 4")

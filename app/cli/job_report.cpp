@@ -23,7 +23,7 @@ std::size_t ReportJobs(const std::vector<TTextureJob>& jobs, CliContext& context
   std::size_t failed = 0;
   for (const TTextureJob& job : jobs) {
     for (const std::string& warning : job.warnings)
-      context.err << job.name << ": Warning: " << warning << '\n';
+      context.err << Printable(job.name) << ": Warning: " << warning << '\n';
     if (!job.error.empty()) context.Fail(job.name, job.error);
     for (const std::string& error : job.cel_errors) context.Fail(job.name, error);
     if (!job.error.empty() || !job.cel_errors.empty()) ++failed;

@@ -10,7 +10,29 @@
 #include "app/settings/colormap_setting.h"
 #include "app/settings/container_settings.h"
 #include "platform/errors.h"
+#include "platform/native_file.h"
 #include "platform/qt/registry_key.h"
+#include "vfs/compound_name.h"
+
+namespace {
+
+// A path of the settings as shown: "(none)" when empty, marked when it names no file.
+std::string ShownPath(const std::string& path, bool present) {
+  if (path.empty()) return "(none)";
+  return present ? path : path + " (not present)";
+}
+
+// A colormap is there when its file is, or its container holds it.
+bool ColormapPresent(TGameFiles& files, const std::string& colormap) {
+  if (native_file::FileExists(colormap)) return true;
+  const std::size_t separator = colormap.find(kCompoundSeparator);
+  if (separator == std::string::npos) return false;
+  const std::string container = colormap.substr(0, separator);
+  return native_file::FileExists(container) &&
+         files.ContainerHoldsFile(container, colormap.substr(separator + 1));
+}
+
+}  // namespace
 
 void AddFindCommand(CLI::App& app, CliContext& context) {
   auto* command = app.add_subcommand(
@@ -29,6 +51,7 @@ void AddFindCommand(CLI::App& app, CliContext& context) {
       // The lookup's own message names the file.
       context.err << e.what() << '\n';
       context.status = 1;
+      if (FoundNowhere(e)) NoteMissingContainers(*paths, context);
     }
   });
 }
@@ -46,10 +69,16 @@ void AddSettingsCommand(CLI::App& app, CliContext& context) {
     };
     describe("settings", kSettingsKey);
     describe("game folders", kGameFoldersKey);
-    context.out << "JK container: " << context.files.JkResourcePath << '\n';
-    context.out << "MotS container: " << context.files.MotsResourcePath << '\n';
+    const std::string& jk = context.files.JkResourcePath;
+    const std::string& mots = context.files.MotsResourcePath;
+    context.out << "JK container: " << ShownPath(jk, native_file::FileExists(jk)) << '\n';
+    context.out << "MotS container: " << ShownPath(mots, native_file::FileExists(mots)) << '\n';
     const std::string colormap = LoadColormapSetting();
-    context.out << "colormap: " << (colormap.empty() ? "built-in palette" : colormap) << '\n';
+    context.out << "colormap: "
+                << (colormap.empty()
+                        ? "built-in palette"
+                        : ShownPath(colormap, ColormapPresent(context.files, colormap)))
+                << '\n';
     if (!settings.problem.empty()) context.err << settings.problem << '\n';
   });
 }

@@ -4,9 +4,11 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
+#include "batch/warning_collector.h"
 #include "batch/output_paths.h"
 #include "imaging/palette.h"
 #include "imaging/texture_picture.h"
@@ -31,16 +33,25 @@ std::string FullPathOf(const std::string& name) {
   return Utf8(std::filesystem::absolute(NativePath(name)).lexically_normal());
 }
 
-void MakeSprite(const SpriteOptions& options, CliContext& context) {
+void MakeSprite(const SpriteOptions& options, const ContainerPathOptions& paths,
+                CliContext& context) {
   std::string texture_name;
   TImageInfo size;
-  try {
-    // Open and decode as the window does: a texture it could not show gets no sprite.
-    const TTexturePicture picture = OpenTexturePicture(context.files, options.name, DefaultPalette);
-    texture_name = picture.full_name;
-    size = picture.size;
-  } catch (const Exception& e) {
-    return context.Fail(options.name, e.what());
+  {
+    const TWarningCollector warnings;
+    try {
+      // Open and decode as the window does: a texture it could not show gets no sprite.
+      const TTexturePicture picture =
+          OpenTexturePicture(context.files, options.name, DefaultPalette);
+      texture_name = picture.full_name;
+      size = picture.size;
+    } catch (const Exception& e) {
+      context.Fail(options.name, e.what());
+      if (FoundNowhere(e)) NoteMissingContainers(paths, context);
+      return;
+    }
+    for (const std::string& warning : TWarningCollector::Take())
+      context.err << Printable(options.name) << ": Warning: " << warning << '\n';
   }
 
   TSpriteFields fields = options.fields;
@@ -52,6 +63,12 @@ void MakeSprite(const SpriteOptions& options, CliContext& context) {
   }
 
   const std::string sprite_path = FullPathOf(options.out);
+  // The file layer would say only "Invalid filename".
+  const std::filesystem::path folder = NativePath(options.out).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::exists(folder, error) && !error) {
+    return context.Fail(options.out, "The folder " + Utf8(folder) + " does not exist");
+  }
   try {
     WriteSpriteFile(sprite_path, texture_name, fields);
   } catch (const Exception& e) {
@@ -96,6 +113,6 @@ void AddSpriteCommand(CLI::App& app, CliContext& context) {
       ->required();
   command->callback([&context, options, paths] {
     UseContainerPaths(*paths, context);
-    MakeSprite(*options, context);
+    MakeSprite(*options, *paths, context);
   });
 }

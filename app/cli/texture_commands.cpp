@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli/colormap_option.h"
@@ -74,9 +75,11 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
       ->required();
   command->callback([&context, names, json, paths] {
     UseContainerPaths(*paths, context);
+    const TWarningCollector warnings;
+    bool noted = false;  // the containers that do not exist, once
     for (const std::string& name : *names) {
       try {
-        TWholeTexture texture = OpenWholeTexture(context.files, name);
+        const TWholeTexture texture = OpenWholeTexture(context.files, name);
         const TOpenedMaterial& whole = texture.material;
         const auto [full_name, mat] = FirstPictureOf(texture);
         const char* kind = mat->IsColourMat() ? "colour" : "texture";
@@ -94,9 +97,14 @@ void AddInfoCommand(CLI::App& app, CliContext& context) {
           context.out << full_name << ": " << kind << ", " << size.width << " x " << size.height
                       << " pixels" << TextExtras(*whole.material) << "\n";
         }
+        for (const std::string& warning : TWarningCollector::Take())
+          context.err << Printable(name) << ": Warning: " << warning << '\n';
       } catch (const Exception& e) {
+        TWarningCollector::Take();  // the error says it all
         context.Fail(name, e.what());
+        if (FoundNowhere(e) && !std::exchange(noted, true)) NoteMissingContainers(*paths, context);
       }
+      if (context.OutputFailed()) return;  // the run ends with the reason
     }
   });
 }
@@ -132,10 +140,12 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       picture = chosen ? OpenTexturePicture(context.files, *name, palette, *choice)
                        : OpenTexturePicture(context.files, *name, palette);
     } catch (const Exception& e) {
-      return context.Fail(*name, e.what());
+      context.Fail(*name, e.what());
+      if (FoundNowhere(e)) NoteMissingContainers(*paths, context);
+      return;
     }
     for (const std::string& warning : TWarningCollector::Take())
-      context.err << *name << ": Warning: " << warning << '\n';
+      context.err << Printable(*name) << ": Warning: " << warning << '\n';
     try {
       SavePicture(picture, *out);
     } catch (const Exception& e) {

@@ -530,6 +530,8 @@ void TForm1::ShowOpenedTexture(const std::string& name, TOpenedMaterial texture,
   opened_name_ = picture.full_name;
   sprite_of_texture_ = false;
   SetStatusText(IdleStatusText());
+  // Shown all the same, index 0 where the file ends: say so once it is there to see.
+  if (!picture.cut_short.empty()) ShowWarningMessage(picture.cut_short);
 }
 
 void TForm1::BrowseTextures1Click() {

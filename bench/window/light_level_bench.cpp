@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,7 @@ namespace {
 // Every row darkens: index i drawn as (i × (L + 1) / 64).
 fixture::Bytes DarkeningColormap() {
   fixture::Bytes cmp(kColormapLightRowsOffset + kLightLevels * 256, 0);
+  std::copy_n("CMP ", 4, cmp.begin());
   for (int i = 0; i < 256; ++i) {
     for (int c = 0; c < 3; ++c) cmp[kColormapPaletteOffset + 3 * i + c] = std::uint8_t(i);
     for (int level = 0; level < kLightLevels; ++level)

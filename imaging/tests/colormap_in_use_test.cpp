@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "imaging/colormap.h"
@@ -15,6 +16,7 @@ using fixture::Bytes;
 // A colormap whose palette entry i is (i + shift, ...) and whose light table changes nothing.
 Bytes Colormap(int shift) {
   Bytes bytes(kColormapLightTableOffset + 256, 0);
+  std::copy_n("CMP ", 4, bytes.begin());
   for (int i = 0; i < 768; ++i) bytes[kColormapPaletteOffset + i] = std::uint8_t(i / 3 + shift);
   for (int i = 0; i < 256; ++i) bytes[kColormapLightTableOffset + i] = std::uint8_t(i);
   return bytes;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/palette.h"
+#include "messages/message_report.h"
 #include "platform/byte_order.h"
 #include "platform/errors.h"
 #include "testing/fixtures.h"
@@ -75,11 +76,10 @@ TEST(MatTest, AColourMatIsOneIndexWithoutReadingRows) {
   for (const Bytes& row : rows) EXPECT_EQ(row, Bytes(64, 31));
 }
 
-TEST(MatTest, AColourMatCutBeforeItsIndexUsesIndexZero) {
+TEST(MatTest, AColourMatCutInsideItsRecordIsCutShort) {
   Bytes bytes = fixture::ColourMat(31);
-  bytes.resize(80);
-  Opened o = Open(bytes);
-  EXPECT_EQ(o.mat->ColourIndex(), 0);
+  bytes.resize(81);
+  EXPECT_EQ(ErrorOf(bytes), "MAT file is cut short: it holds the records of 0 of its 1 cel");
 }
 
 TEST(MatTest, SkipsTheRecordsToTheFirstImage) {
@@ -93,10 +93,10 @@ TEST(MatTest, SkipsTheRecordsToTheFirstImage) {
   EXPECT_EQ(Rows(*o.mat), (std::vector<Bytes>{{1, 2}, {3, 4}}));
 }
 
-TEST(MatTest, OnlyTheLow16BitsOfTheSizeCount) {
-  Opened o = Open(fixture::PatternMat(65536 + 64, 3));
-  EXPECT_EQ(o.mat->Info().width, 64);
-  EXPECT_EQ(o.mat->Info().height, 3);
+// A side of more than 65535 pixels is no picture the window can show, whatever the file holds.
+TEST(MatTest, ASideBeyond65535IsRefused) {
+  EXPECT_EQ(ErrorOf(fixture::PatternMat(65536 + 64, 3)),
+            "Texture 0 is too large to show: 65600 x 3 pixels");
 }
 
 TEST(MatTest, OddWidthsAreReadWithoutPadding) {
@@ -130,15 +130,37 @@ TEST(MatTest, MissingBytesOfACutShortTextureAreZero) {
       {pixels, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
   };
   for (const Cut& cut : cuts) {
+    std::vector<std::string> warnings;
+    SetMessageLogHandler([&](const TMessage& m) {
+      if (m.kind == TMessageKind::kWarning) warnings.push_back(m.text);
+    });
     Opened o = Open(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut.keep)));
+    SetMessageLogHandler({});
     EXPECT_EQ(Rows(*o.mat), cut.rows) << cut.keep << " bytes";
+    const std::size_t missing = full.size() - cut.keep;
+    EXPECT_EQ(o.mat->MissingBytes(), missing);
+    const std::string warning = missing == 0
+                                    ? ""
+                                    : "MAT file is cut short: the last " + std::to_string(missing) +
+                                          " of the picture's 9 bytes are missing";
+    EXPECT_EQ(o.mat->CutShortWarning(), warning);
+    EXPECT_EQ(warnings,
+              missing == 0 ? std::vector<std::string>{} : std::vector<std::string>{warning});
   }
-  // Without its image header the texture is 0 × 0.
-  for (std::size_t keep : {std::size_t{76}, std::size_t{100}, std::size_t{40}}) {
-    Opened o = Open(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep)));
-    EXPECT_EQ(o.mat->Info().width, 0) << keep;
-    EXPECT_EQ(o.mat->Info().height, 0) << keep;
-    EXPECT_EQ(o.mat->GetBitmap()->BmpFileBytes().size(), 1078u);
+  // Without its image header there is no picture.
+  const struct {
+    std::size_t keep;
+    const char* error;
+  } short_of_header[] = {
+      {40, "MAT file is cut short: its header needs 76 bytes, the file holds 40"},
+      {76, "MAT file is cut short: it holds the records of 0 of its 1 cel"},
+      {116, "MAT file is cut short: the file ends before texture 0"},
+      {pixels - 1, "MAT file is cut short: the file ends before texture 0"},
+  };
+  for (const auto& c : short_of_header) {
+    EXPECT_EQ(ErrorOf(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.keep))),
+              c.error)
+        << c.keep;
   }
 }
 
@@ -154,11 +176,29 @@ TEST(MatTest, AHeaderClaimingFarMoreThanTheFileHoldsIsRefused) {
   EXPECT_EQ(o.mat->GetBitmap()->Width(), 1024);
 }
 
-TEST(MatTest, ARecordCountThatSeeksBeforeTheStartIsAnIoError) {
+TEST(MatTest, ARecordCountBelowOneIsDamaged) {
   Bytes bytes = fixture::PatternMat(2, 2);
-  PutLE32(&bytes[12], static_cast<std::uint32_t>(-2));  // 76 - 80 = -4
-  EXPECT_THROW(TMAT(std::make_unique<MemoryFile>(bytes, std::make_shared<MemoryFileLog>())),
-               EInOutError);
+  PutLE32(&bytes[12], static_cast<std::uint32_t>(-2));
+  EXPECT_EQ(ErrorOf(bytes), "MAT file is damaged: its header names -2 cels");
+  PutLE32(&bytes[12], 0);
+  EXPECT_EQ(ErrorOf(bytes), "MAT file is damaged: its header names 0 cels");
+}
+
+// The view of a texture read already shows what the reader of the file shows.
+TEST(MatTest, AViewOfATextureReadWholeIsTheSameReader) {
+  fixture::MatParts parts;
+  parts.textures = {fixture::PatternTexture(0, 4, 2), fixture::PatternTexture(1, 2, 2)};
+  parts.textures[0].transparent = true;
+  parts.textures[0].colour_key = 6;
+  const Bytes bytes = fixture::Material(parts);
+  const TMaterial material(bytes);
+  TMAT view(material);
+  Opened o = Open(bytes);
+  EXPECT_EQ(view.Info().width, 4);
+  EXPECT_EQ(view.Info().height, 2);
+  EXPECT_EQ(view.TransparentIndex(), std::optional<std::uint8_t>(6));
+  EXPECT_EQ(o.mat->TransparentIndex(), std::optional<std::uint8_t>(6));
+  EXPECT_EQ(Rows(view), Rows(*o.mat));
 }
 
 TEST(MatTest, TheReaderClosesItsFile) {

@@ -371,6 +371,68 @@ TEST(MaterialTest, ACutFileGivesItsWholeCelsAndSaysWhyNotTheRest) {
   EXPECT_EQ((*full.Palette())[767], 0x42);
 }
 
+// The first picture is cel 0 at full size, taken as far as the file holds its pixels when only
+// they are cut; everything before them must be there.
+TEST(MaterialTest, TheFirstPictureTakesACutTextureAsFarAsItGoes) {
+  MatParts parts;
+  parts.textures = {PatternTexture(0, 8, 4, 2), PatternTexture(1, 2, 2)};
+  parts.textures[0].transparent = true;
+  const Bytes whole = fixture::Material(parts);
+  const std::size_t pixels = 76 + 2 * 40 + 24;
+  const struct {
+    std::size_t keep;
+    std::size_t present;  // of the picture's 32 bytes
+    const char* error;
+  } cases[] = {
+      {whole.size(), 32, ""},
+      // Level 1 and the next texture are cut: the picture is whole.
+      {pixels + 32, 32, ""},
+      {pixels + 20, 20, ""},
+      {pixels, 0, ""},
+      {pixels - 1, 0, "MAT file is cut short: the file ends before texture 0"},
+      {76 + 40, 0, "MAT file is cut short: it holds the records of 1 of its 2 cels"},
+      {75, 0, "MAT file is cut short: its header needs 76 bytes, the file holds 75"},
+  };
+  for (const auto& c : cases) {
+    const TMaterial material(
+        Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.keep)));
+    if (*c.error) {
+      EXPECT_EQ(ErrorOf([&] { material.FirstPicture(); }), c.error) << c.keep;
+      continue;
+    }
+    const TFirstPicture first = material.FirstPicture();
+    EXPECT_EQ(first.cel.format, TTextureFormat::kIndexedTransparent) << c.keep;
+    EXPECT_EQ(first.cel.size.width, 8) << c.keep;
+    EXPECT_EQ(first.cel.size.height, 4) << c.keep;
+    EXPECT_EQ(first.cel.mip_count, 2u) << c.keep;
+    EXPECT_EQ(first.pixels, pixels) << c.keep;
+    EXPECT_EQ(first.size, 32u) << c.keep;
+    EXPECT_EQ(first.present, c.present) << c.keep;
+  }
+
+  // A colour MAT's picture has no pixels; a texture MAT without cels, none at all; a picture that
+  // lacks more than is sensible is refused.
+  const TFirstPicture colour = TMaterial(fixture::ColourMat(9)).FirstPicture();
+  EXPECT_EQ(colour.cel.format, TTextureFormat::kColour);
+  EXPECT_EQ(colour.cel.colour_index, 9);
+  EXPECT_EQ(colour.Missing(), 0u);
+  EXPECT_EQ(ErrorOf([] { TMaterial(fixture::TextureMat(2, 2, Bytes(4, 1), 0)).FirstPicture(); }),
+            "MAT file is damaged: its header names 0 cels");
+  EXPECT_EQ(ErrorOf([] { TMaterial(fixture::TextureMat(8192, 4096, Bytes(1, 1))).FirstPicture(); }),
+            "MAT file is cut short: a 8192 x 4096 texture needs 33554432 bytes, the file holds 1");
+  const TFirstPicture most = TMaterial(fixture::TextureMat(4096, 4096, Bytes(1, 1))).FirstPicture();
+  EXPECT_EQ(most.Missing(), 4096u * 4096 - 1);
+  MatParts deep;
+  deep.bits = 16;
+  deep.textures = {PatternTexture(0, 4, 4, 1, 16)};
+  Bytes cut16 = fixture::Material(deep);
+  cut16.resize(cut16.size() - 6);
+  const TFirstPicture sixteen = TMaterial(cut16).FirstPicture();
+  EXPECT_EQ(sixteen.cel.format, TTextureFormat::kRgb565);
+  EXPECT_EQ(sixteen.size, 32u);
+  EXPECT_EQ(sixteen.Missing(), 6u);
+}
+
 // Nothing is made from a count, size or offset before the file is known to hold it: absurd values
 // end in a message at once, whatever they would cost.
 TEST(MaterialTest, AbsurdCountsAndSizesGiveMessagesNotAllocations) {
@@ -438,27 +500,20 @@ TEST(MaterialTest, OnlyTheExactMagicIsAMat) {
   }
 }
 
-TEST(MaterialTest, ReadsTheRestOfAFileAndTellsSixteenBitHeadersApart) {
+TEST(MaterialTest, ReadsTheRestOfAFileAndTellsSixteenBitTexturesApart) {
   MatParts parts;
   parts.bits = 16;
   parts.textures = {PatternTexture(3, 4, 2, 1, 16)};
   const Bytes sixteen = fixture::Material(parts);
   const struct {
     Bytes bytes;
-    bool true_colour;
-  } cases[] = {{sixteen, true},
-               {fixture::PatternMat(4, 4), false},
-               {fixture::ColourMat(2), false},
-               {Bytes(sixteen.begin(), sixteen.begin() + 70), false},
-               {fixture::BytesOf("not a MAT at all, but long enough to hold a header of 76 "
-                                 "bytes: it says nothing"),
-                false}};
-  for (const auto& c : cases) {
-    auto log = std::make_shared<MemoryFileLog>();
-    MemoryFile file(c.bytes, log);
-    EXPECT_EQ(TMaterial::HoldsTrueColour(file), c.true_colour);
-    EXPECT_EQ(file.Position(), 0);
-  }
+    int bits;
+  } cases[] = {{sixteen, 16},
+               {fixture::PatternMat(4, 4), 8},
+               {fixture::ColourMat(2), 8},
+               // A header cut short says nothing of its pixels.
+               {Bytes(sixteen.begin(), sixteen.begin() + 70), 8}};
+  for (const auto& c : cases) EXPECT_EQ(TMaterial(c.bytes).Bits(), c.bits);
   auto log = std::make_shared<MemoryFileLog>();
   MemoryFile file(sixteen, log);
   const TMaterial material(file);

@@ -40,7 +40,7 @@ class TexturePictureTest : public testing::Test {
 
 // The window and info open a texture once, read it whole and take its first picture from the same
 // opening: the same picture as opening the file for it alone, for every kind of texture, and for a
-// cut texture inside a container, whose first picture reads on into the entry that follows.
+// cut texture inside a container, whose first picture ends where its entry ends.
 TEST_F(TexturePictureTest, TheFirstPictureFromTheWholeTextureIsTheOneReadAlone) {
   MatParts cut_out;
   cut_out.textures = {PatternTexture(0, 4, 4), PatternTexture(1, 2, 2)};
@@ -79,6 +79,13 @@ TEST_F(TexturePictureTest, TheFirstPictureFromTheWholeTextureIsTheOneReadAlone) 
       EXPECT_EQ(first.true_colour->pixels, alone.true_colour->pixels) << path;
     }
   }
+  // The entry that follows the cut texture gives it no pixels: they are index 0.
+  const TTexturePicture cut_picture = OpenTexturePicture(paths.back(), grey);
+  const TBitmap8& bitmap = *cut_picture.bitmap;
+  EXPECT_EQ(bitmap.ScanLine(9)[11], static_cast<std::uint8_t>(11 + 3 * 9));
+  EXPECT_EQ(bitmap.ScanLine(15)[15], 0);
+  EXPECT_EQ(cut_picture.cut_short,
+            "MAT file is cut short: the last 100 of the picture's 256 bytes are missing");
   // A header that claims far more than the file holds is refused as TMAT refuses it.
   Bytes claimed = fixture::PatternMat(2, 2);
   claimed[76 + 40 + 1] = 0x20;  // the first texture 8194 pixels wide
@@ -148,6 +155,39 @@ TEST_F(TexturePictureTest, ACelInsideAContainerIsReadAsFarAsTheContainerGoes) {
               CelPicture(texture, {2, 0}, grey);
             }),
             "Cel 2 is out of range: the MAT holds 2 cels");
+}
+
+// A colormap starts with "CMP " and holds at least its palette: anything else gives no colours,
+// and says so by the name it was asked for.
+TEST_F(TexturePictureTest, OnlyAColormapGivesPictureColours) {
+  Bytes least(64 + 768, 0);
+  std::copy_n("CMP ", 4, least.begin());
+  least[64 + 3] = 7;  // entry 1's red
+  Bytes no_magic = least;
+  no_magic[0] = 'X';
+  const Bytes cut(least.begin(), least.end() - 1);
+  const std::string gob = dir.Write(
+      "res.gob", fixture::Gob2({{"misc\\cmp\\least.cmp", least}, {"misc\\cmp\\cut.cmp", cut}}));
+  const std::string refused[] = {dir.Write("no_magic.cmp", no_magic), dir.Write("cut.cmp", cut),
+                                 dir.Write("empty.cmp", Bytes{}),
+                                 dir.Write("wall.mat", fixture::PatternMat(4, 4)),
+                                 gob + ">misc\\cmp\\cut.cmp"};
+  for (const std::string& name : refused) {
+    const TPictureColours colours = ReadPictureColours(files, name);
+    EXPECT_FALSE(colours.readable) << name;
+    EXPECT_TRUE(colours.not_a_colormap) << name;
+    EXPECT_EQ(colours.problem, name + " is not a colormap");
+    EXPECT_EQ(colours.palette, DefaultPalette) << name;
+  }
+  for (const std::string& name : {dir.Write("least.cmp", least), gob + ">misc\\cmp\\least.cmp"}) {
+    const TPictureColours colours = ReadPictureColours(files, name);
+    EXPECT_TRUE(colours.readable) << name;
+    EXPECT_EQ(colours.palette[3], 7) << name;
+  }
+  const TPictureColours missing = ReadPictureColours(files, dir / "gone.cmp");
+  EXPECT_FALSE(missing.readable);
+  EXPECT_FALSE(missing.not_a_colormap);
+  EXPECT_EQ(missing.problem, "File not found");
 }
 
 TEST_F(TexturePictureTest, SavingATexturesPictureKeepsItsTransparencyWhereTheFormatCan) {

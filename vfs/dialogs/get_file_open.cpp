@@ -186,7 +186,7 @@ void TGetFileOpen::CloseContainer() {
 
 bool TGetFileOpen::EnterFolder(const std::string& folder) {
   if (!container_ || !container_->ChangeDir(folder)) return false;
-  current_dir_ = folder;
+  current_dir_ = container_->CurrentDir();  // a folder typed with "/" as the container names it
   lister_.FillList(CBFilter.Mask());
   EBFname.clear();
   return true;
@@ -264,8 +264,8 @@ void TGetFileOpen::DirListDblClick() {
 
 void TGetFileOpen::BNDirUpClick() {
   if (current_dir_.empty() || !container_) return;
-  // Only folders that hold files of their own are listed (3do\mat, but not 3do), so an unlisted
-  // parent is passed over for the nearest listed one; the top is always there.
+  // The parent is a folder of the container, as every folder on the way to an entry is; a damaged
+  // name's doubled separators are passed over to the folder before them (the top always is one).
   std::string folder = current_dir_;
   do {
     const std::size_t end = folder.rfind('\\');

@@ -54,13 +54,14 @@ class Gob2DirectoryTest : public testing::Test {
                                                          {"d.pcx", BytesOf("D")}}));
 };
 
-TEST_F(Gob2DirectoryTest, ReadsEntriesAndOnlyTheFoldersThatHoldThem) {
+TEST_F(Gob2DirectoryTest, ReadsEntriesAndEveryFolderOnTheirWay) {
   TGOB2Directory gob(path);
   EXPECT_EQ(gob.FullName(), path);
   EXPECT_EQ(gob.BaseName(), "res.gob");
   EXPECT_THAT(AllFiles(gob),
               ElementsAre(R"(mat\a.mat)", R"(mat\b.mat)", R"(3do\mat\c.mat)", "d.pcx"));
-  EXPECT_THAT(AllFolders(gob), ElementsAre("mat", R"(3do\mat)"));
+  // 3do holds no entry of its own, but 3do\mat lies in it.
+  EXPECT_THAT(AllFolders(gob), ElementsAre("mat", "3do", R"(3do\mat)"));
   EXPECT_EQ(gob.FileInfo(1).Size(), 3);
   EXPECT_EQ(gob.FileInfo(1).Offset(), 16 + 4 * 136 + 4);
   EXPECT_EQ(gob.Header()[4], 0x14);
@@ -70,7 +71,7 @@ TEST_F(Gob2DirectoryTest, ReadsEntriesAndOnlyTheFoldersThatHoldThem) {
 TEST_F(Gob2DirectoryTest, ListsTheCurrentFolder) {
   TGOB2Directory gob(path);
   EXPECT_THAT(Names(gob.ListFiles()), ElementsAre("d.pcx"));
-  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat"));
+  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat", "3do"));
 
   EXPECT_TRUE(gob.ChangeDir("MAT"));
   EXPECT_EQ(gob.CurrentDir(), "MAT");
@@ -78,15 +79,37 @@ TEST_F(Gob2DirectoryTest, ListsTheCurrentFolder) {
   EXPECT_EQ(gob.ListFiles()[1].info, &gob.FileInfo(1));
   EXPECT_THAT(gob.ListDirs(), IsEmpty());
 
-  // 3do holds no entry of its own, so it is no folder; the current folder stays.
-  EXPECT_FALSE(gob.ChangeDir("3do"));
-  EXPECT_EQ(gob.CurrentDir(), "MAT");
-  EXPECT_THAT(Names(gob.ListFiles()), ElementsAre("a.mat", "b.mat"));
+  // A folder that holds only a folder is entered like any other.
+  EXPECT_TRUE(gob.ChangeDir("3do"));
+  EXPECT_THAT(Names(gob.ListFiles()), IsEmpty());
+  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat"));
+
+  // A folder that is not there keeps the current one.
+  EXPECT_FALSE(gob.ChangeDir("sound"));
+  EXPECT_EQ(gob.CurrentDir(), "3do");
 
   EXPECT_TRUE(gob.ChangeDir(R"(3do\mat)"));
   EXPECT_THAT(Names(gob.ListFiles()), ElementsAre("c.mat"));
   EXPECT_TRUE(gob.ChangeDir(""));
-  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat"));
+  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat", "3do"));
+}
+
+// Names inside a container take "/" between folders as well as "\", whatever the stored one.
+TEST_F(Gob2DirectoryTest, NamesTakeASlashAsWellAsABackslash) {
+  fixture::TempDir slashed;
+  TGOB2Directory gob(path);
+  EXPECT_EQ(ReadAll(*gob.OpenFile("3do/MAT/c.mat", false)), "CC");
+  EXPECT_TRUE(gob.HasFile("mat/b.mat"));
+  EXPECT_EQ(gob.GetFileInfo("mat/a.mat"), &gob.FileInfo(0));
+  EXPECT_TRUE(gob.ChangeDir("3do/mat"));
+  EXPECT_EQ(gob.CurrentDir(), R"(3do\mat)");
+  EXPECT_THAT(Names(gob.ListFiles()), ElementsAre("c.mat"));
+  EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFile("mat/z.mat", false); }),
+            "File not found: mat/z.mat");
+
+  // A name stored with "/" is found as it is written.
+  TGOB2Directory odd(slashed.Write("odd.gob", fixture::Gob2({{"mat/x.mat", BytesOf("X")}})));
+  EXPECT_EQ(ReadAll(*odd.OpenFile("mat/x.mat", false)), "X");
 }
 
 TEST_F(Gob2DirectoryTest, OpensEntriesByNameOrByEntry) {
@@ -207,22 +230,29 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{
             "GOB 1.0 magic", fixture::Gob2Raw("GOB\x0a", 1, {kA}), {}, " is not a GOB 2.0 file"},
         DamagedCase{"magic and nothing else", BytesOf("GOB "), {}, ""},
-        DamagedCase{"header cut inside the count", Cut(1, {kA}, 13), {}, ""},
+        DamagedCase{"header cut inside the count",
+                    Cut(1, {kA}, 13),
+                    {},
+                    " is damaged: its directory claims 1 entry, the file can hold 0"},
         DamagedCase{"count 0", fixture::Gob2Raw("GOB ", 0, {kA}), {}, ""},
         DamagedCase{"negative count", fixture::Gob2Raw("GOB ", -5, {kA}), {}, ""},
         DamagedCase{"most negative count", fixture::Gob2Raw("GOB ", INT32_MIN, {kA}), {}, ""},
         DamagedCase{
             "count below the entries", fixture::Gob2Raw("GOB ", 1, {kA, kB}), {"a.mat"}, ""},
-        // The directory ends before its count: the complete entries stay, a cut one is dropped.
+        // A directory that ends before its count is damaged: whatever lies where the missing
+        // entries would be is no entry.
         DamagedCase{"count past the end",
                     fixture::Gob2Raw("GOB ", 5, {kA, kB}),
-                    {"a.mat", R"(mat\b.mat)"},
-                    ""},
+                    {},
+                    " is damaged: its directory claims 5 entries, the file can hold 2"},
         DamagedCase{"huge count",
                     fixture::Gob2Raw("GOB ", INT32_MAX, {kA, kB}),
-                    {"a.mat", R"(mat\b.mat)"},
-                    ""},
-        DamagedCase{"last entry cut", Cut(2, {kA, kB}, 16 + 136 + 135), {"a.mat"}, ""},
+                    {},
+                    " is damaged: its directory claims 2147483647 entries, the file can hold 2"},
+        DamagedCase{"last entry cut",
+                    Cut(2, {kA, kB}, 16 + 136 + 135),
+                    {},
+                    " is damaged: its directory claims 2 entries, the file can hold 1"},
         DamagedCase{"name with no zero byte",
                     fixture::Gob2Raw("GOB ", 1, {{1, 1, std::string(128, 'n')}}),
                     {std::string(128, 'n')},
@@ -305,7 +335,7 @@ TEST_F(Gob2DirectoryTest, ReReadsTheDirectoryOnEveryUseOnceTheFileChanged) {
 
   // The current folder stays; the folder list keeps the folders that went and gains the new one.
   EXPECT_THAT(Names(gob.ListFiles()), ElementsAre("new.mat"));
-  EXPECT_THAT(AllFolders(gob), ElementsAre("mat", R"(3do\mat)", "bm"));
+  EXPECT_THAT(AllFolders(gob), ElementsAre("mat", "3do", R"(3do\mat)", "bm"));
   EXPECT_EQ(gob.CurrentDir(), "mat");
 
   // The watch is never armed again, so every later use reads again: a second rewrite that keeps
@@ -329,8 +359,8 @@ TEST_F(Gob2DirectoryTest, FoldersNeverAskedForBeforeAReReadStayToo) {
   TGOB2Directory gob(path);
   Replace(path, {{R"(bm\x.bm)", BytesOf("X")}});
   EXPECT_THAT(Names(gob.ListFiles()), IsEmpty());
-  EXPECT_THAT(AllFolders(gob), ElementsAre("mat", R"(3do\mat)", "bm"));
-  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat", "bm"));
+  EXPECT_THAT(AllFolders(gob), ElementsAre("mat", "3do", R"(3do\mat)", "bm"));
+  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat", "3do", "bm"));
 }
 
 TEST_F(Gob2DirectoryTest, KeepsServingFromMemoryWhileTheFileIsUnchanged) {
@@ -341,7 +371,7 @@ TEST_F(Gob2DirectoryTest, KeepsServingFromMemoryWhileTheFileIsUnchanged) {
   same_size[16 + 8] = 'z';  // the first name becomes "zat\a.mat"
   fixture::WriteFileBytes(path, same_size);
   fixture::SetLastWriteTime(path, stamp);
-  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat"));
+  EXPECT_THAT(gob.ListDirs(), ElementsAre("mat", "3do"));
   EXPECT_EQ(ReadAll(*gob.OpenFile(R"(mat\a.mat)", false)), "AAAA");
   EXPECT_EQ(fixture::ErrorMessage([&] { gob.OpenFile(R"(zat\a.mat)", false); }),
             R"(File not found: zat\a.mat)");

@@ -97,7 +97,7 @@ TEST(OpenContainerTest, RefusesWhatItCannotRead) {
   EXPECT_EQ(OpenError(missing), missing + " not found");
   const std::string folder = dir / "folder.gob";
   std::filesystem::create_directory(folder);
-  EXPECT_EQ(OpenError(folder), folder + " not found");
+  EXPECT_EQ(OpenError(folder), folder + " is a folder");
   for (const char* name : {"two.gob", "game.wad", "x.lab", "x.lfd", "wall.mat"}) {
     const std::string path = dir.Write(name, "GO");
     EXPECT_EQ(OpenError(path), path + " is not a container") << name;

@@ -83,10 +83,12 @@ Bytes Cut(Bytes bytes, std::size_t size) {
 class BrokenFileTest : public testing::Test {
  protected:
   // Runs the program in the test's folder, with a settings store of its own.
-  fixture::ChildResult Cli(const std::vector<std::string>& args, bool unprivileged = false) {
+  fixture::ChildResult Cli(const std::vector<std::string>& args, bool unprivileged = false,
+                           const std::string& output_path = {}) {
     fixture::ChildLimits limits;
     limits.working_folder = dir_.Path();
     limits.unprivileged = unprivileged;
+    limits.output_path = output_path;
     limits.environment["XDG_CONFIG_HOME"] = dir_ / "config";
     fixture::ChildResult result = fixture::RunChild(CliProgram(), args, limits);
     EXPECT_FALSE(result.timed_out) << "timed out";
@@ -114,89 +116,102 @@ class BrokenFileTest : public testing::Test {
 // 24-byte image header at 116 (width at 116, height at 120), 64 pixel bytes from 140.
 struct MatCutCase {
   std::size_t cut;
-  const char* info;  // what info says after "cut.mat: "
-  int width;         // the exported picture; -1 when there is none
-  int height;
-  bool colour;
+  const char* message;  // the error, or the Warning of a picture that lacks pixels; "" for none
+  bool picture;         // whether the texture gives its 8 x 8 picture
 };
 
-TEST_F(BrokenFileTest, ATextureCutAtEveryFieldBoundaryGivesItsDefinedPictureOrMessage) {
+TEST_F(BrokenFileTest, ATextureCutAtEveryFieldBoundaryGivesItsPictureOrSaysItIsCutShort) {
   const Bytes whole = fixture::PatternMat(8, 8);
   ASSERT_EQ(whole.size(), 204u);
+  const std::string header = "MAT file is cut short: its header needs 76 bytes, the file holds ";
+  const std::string records = "MAT file is cut short: it holds the records of 0 of its 1 cel";
+  const std::string texture = "MAT file is cut short: the file ends before texture 0";
+  const std::string pixels = "MAT file is cut short: the last ";
   const MatCutCase cases[] = {
-      {0, "Not a MAT file", -1, -1, false},
-      {3, "Not a MAT file", -1, -1, false},
-      // The kind is missing and reads as 0: a colour MAT of index 0.
-      {4, "colour, 64 x 64 pixels", 64, 64, true},
-      {8, "colour, 64 x 64 pixels", 64, 64, true},
-      // A texture whose record count is missing: its image header would be at 76, past the end.
-      {12, "texture, 0 x 0 pixels", 0, 0, false},
-      {16, "texture, 0 x 0 pixels", 0, 0, false},
-      {76, "texture, 0 x 0 pixels", 0, 0, false},
-      {116, "texture, 0 x 0 pixels", 0, 0, false},
-      {120, "texture, 8 x 0 pixels", 8, 0, false},
-      // The pixels that are missing read as index 0.
-      {124, "texture, 8 x 8 pixels", 8, 8, false},
-      {140, "texture, 8 x 8 pixels", 8, 8, false},
-      {148, "texture, 8 x 8 pixels", 8, 8, false},
-      {203, "texture, 8 x 8 pixels", 8, 8, false},
-      {204, "texture, 8 x 8 pixels", 8, 8, false},
+      {0, "Not a MAT file", false},
+      {3, "Not a MAT file", false},
+      {4, "", false},
+      {8, "", false},
+      {12, "", false},
+      {75, "", false},
+      {76, "", false},
+      {115, "", false},
+      {116, "", false},
+      {120, "", false},
+      {139, "", false},
+      // The pixels that are missing read as index 0, and the Warning says how many.
+      {140, "64 of the picture's 64 bytes are missing", true},
+      {148, "56 of the picture's 64 bytes are missing", true},
+      {203, "1 of the picture's 64 bytes are missing", true},
+      {204, "", true},
   };
   for (const MatCutCase& c : cases) {
     SCOPED_TRACE("cut at " + std::to_string(c.cut));
     const Bytes mat = Cut(whole, c.cut);
     dir_.Write("cut.mat", mat);
     fs::remove(dir_ / "cut.bmp");
+    fs::remove(dir_ / "cut.spr");
+    std::string message = c.message;
+    if (c.cut >= 4 && c.cut < 76) message = header + std::to_string(c.cut);
+    if (c.cut >= 76 && c.cut < 116) message = records;
+    if (c.cut >= 116 && c.cut < 140) message = texture;
+    if (c.picture && !message.empty()) message = pixels + message;
     const fixture::ChildResult info = Cli({"info", "cut.mat"});
     const fixture::ChildResult exported = Cli({"export", "cut.mat", "cut.bmp"});
-    if (c.width < 0) {
-      EXPECT_EQ(info.exit_status, 1);
-      EXPECT_EQ(info.err, std::string("cut.mat: ") + c.info + "\n");
-      EXPECT_EQ(exported.exit_status, 1);
-      EXPECT_EQ(exported.err, std::string("cut.mat: ") + c.info + "\n");
+    const fixture::ChildResult sprite = Cli({"sprite", "cut.mat", "cut.spr"});
+    if (!c.picture) {
+      for (const fixture::ChildResult* failed : {&info, &exported, &sprite}) {
+        EXPECT_EQ(failed->exit_status, 1);
+        EXPECT_EQ(failed->err, "cut.mat: " + message + "\n");
+        EXPECT_EQ(failed->out, "");
+      }
       EXPECT_FALSE(fs::exists(dir_ / "cut.bmp"));
+      EXPECT_FALSE(fs::exists(dir_ / "cut.spr"));
       continue;
     }
+    const std::string warning = message.empty() ? "" : "cut.mat: Warning: " + message + "\n";
     EXPECT_EQ(info.exit_status, 0);
-    EXPECT_EQ(info.out, std::string("cut.mat: ") + c.info + "\n");
+    EXPECT_EQ(info.out, "cut.mat: texture, 8 x 8 pixels\n");
+    EXPECT_EQ(info.err, warning);
     EXPECT_EQ(exported.exit_status, 0) << exported.err;
-    const Picture want = c.colour ? Filled(64, 64, 0) : TexturePicture(mat, c.width, c.height, 140);
-    EXPECT_EQ(ReadBmp(dir_ / "cut.bmp"), want);
+    EXPECT_EQ(exported.err, warning);
+    EXPECT_EQ(ReadBmp(dir_ / "cut.bmp"), TexturePicture(mat, 8, 8, 140));
+    EXPECT_EQ(sprite.exit_status, 0) << sprite.err;
+    EXPECT_EQ(sprite.err, warning);
   }
 }
 
-TEST_F(BrokenFileTest, AColourMatCutShortHasIndexZero) {
+TEST_F(BrokenFileTest, AColourMatCutInsideItsRecordIsCutShort) {
   const Bytes whole = fixture::ColourMat(9);  // the index at 80
-  const struct {
-    std::size_t cut;
-    std::uint8_t index;
-  } cases[] = {{76, 0}, {80, 0}, {81, 9}, {100, 9}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE("cut at " + std::to_string(c.cut));
-    dir_.Write("colour.mat", Cut(whole, c.cut));
-    const fixture::ChildResult result = Cli({"export", "colour.mat", "colour.bmp"});
-    EXPECT_EQ(result.exit_status, 0) << result.err;
-    EXPECT_EQ(ReadBmp(dir_ / "colour.bmp"), Filled(64, 64, c.index));
+  for (const std::size_t cut : {76, 80, 81, 99}) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    dir_.Write("colour.mat", Cut(whole, cut));
+    ExpectFailure({"export", "colour.mat", "colour.bmp"},
+                  "colour.mat: MAT file is cut short: it holds the records of 0 of its 1 cel");
+    EXPECT_FALSE(fs::exists(dir_ / "colour.bmp"));
   }
+  dir_.Write("colour.mat", whole);
+  const fixture::ChildResult result = Cli({"export", "colour.mat", "colour.bmp"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(ReadBmp(dir_ / "colour.bmp"), Filled(64, 64, 9));
 }
 
-// The record count places the image header at 76 + 40 × count, in 32-bit arithmetic.
-TEST_F(BrokenFileTest, RecordCountsOfZeroMinusOneAndTheLargestAreRead) {
+// The record count places the image header after the records; a count the file cannot hold, or
+// one below 1, gives no picture.
+TEST_F(BrokenFileTest, RecordCountsOfZeroMinusOneAndTheLargestEndInMessages) {
   const Bytes pixels = {1, 2, 3, 4, 5, 6};
   const struct {
     std::int32_t count;
-    const char* out;  // info's line, or nothing when info fails
     const char* err;
   } cases[] = {
-      {0, "count.mat: texture, 3 x 2 pixels\n", ""},
-      // 76 - 40 = 36, inside the header, where this file holds zeros.
-      {-1, "count.mat: texture, 0 x 0 pixels\n", ""},
-      // 76 + 40 × (2^31 - 1) wraps to 36 as well.
-      {0x7FFFFFFF, "count.mat: texture, 0 x 0 pixels\n", ""},
-      // Far past the end: an image header of zeros.
-      {50'000'000, "count.mat: texture, 0 x 0 pixels\n", ""},
-      // 76 + 40 × (2^31 - 2) wraps below zero: the seek is refused.
-      {0x7FFFFFFE, "", "count.mat: I/O error 22\n"},
+      {0, "count.mat: MAT file is damaged: its header names 0 cels\n"},
+      {-1, "count.mat: MAT file is damaged: its header names -1 cels\n"},
+      {0x7FFFFFFF,
+       "count.mat: MAT file is cut short: it holds the records of 0 of its 2147483647 cels\n"},
+      {0x7FFFFFFE,
+       "count.mat: MAT file is cut short: it holds the records of 0 of its 2147483646 cels\n"},
+      {50'000'000,
+       "count.mat: MAT file is cut short: it holds the records of 0 of its 50000000 cels\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("record count " + std::to_string(c.count));
@@ -204,15 +219,15 @@ TEST_F(BrokenFileTest, RecordCountsOfZeroMinusOneAndTheLargestAreRead) {
     PutLE32(mat.data() + 12, static_cast<std::uint32_t>(c.count));
     dir_.Write("count.mat", mat);
     const fixture::ChildResult result = Cli({"info", "count.mat"});
-    EXPECT_EQ(result.exit_status, *c.err ? 1 : 0);
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
   }
-  // Count 0: the pixels follow the header and its image header directly.
-  Bytes mat = fixture::TextureMat(3, 2, pixels, 0);
+  // Count 1 of the same file: the records, then the picture.
+  Bytes mat = fixture::TextureMat(3, 2, pixels, 1);
   dir_.Write("count.mat", mat);
   EXPECT_EQ(Cli({"export", "count.mat", "count.bmp"}).exit_status, 0);
-  EXPECT_EQ(ReadBmp(dir_ / "count.bmp"), TexturePicture(mat, 3, 2, 100));
+  EXPECT_EQ(ReadBmp(dir_ / "count.bmp"), TexturePicture(mat, 3, 2, 140));
 }
 
 TEST_F(BrokenFileTest, PicturesOfZeroPixelsASide) {
@@ -304,13 +319,13 @@ TEST_F(BrokenFileTest, CelsMipLevelsAndSixteenBitTexturesOfAbsurdHeadersEndInMes
   ExpectFailure({"export", "cut16.mat", "a.png"}, "cut16.mat: " + inside);
   EXPECT_FALSE(fs::exists(dir_ / "a.png"));
 
-  fixture::ChildResult info = Cli({"info", "--json", "many_cels.mat"});
-  EXPECT_EQ(info.exit_status, 0) << info.err;
-  EXPECT_TRUE(info.out.ends_with(R"("bits": 8, "cels": 0, "textures": []})"
-                                 "\n"))
-      << info.out;
-  info = Cli({"info", "cut16.mat"});
+  // The first picture needs its cel's record.
+  ExpectFailure({"info", "--json", "many_cels.mat"}, "many_cels.mat: " + cut_records);
+  const fixture::ChildResult info = Cli({"info", "cut16.mat"});
   EXPECT_EQ(info.out, "cut16.mat: texture, 64 x 64 pixels, 16-bit\n");
+  EXPECT_EQ(info.err,
+            "cut16.mat: Warning: MAT file is cut short: the last 8182 of the picture's 8192 bytes "
+            "are missing\n");
 
   fs::create_directory(dir_ / "src");
   fs::copy_file(dir_ / "many_cels.mat", dir_ / "src/many_cels.mat");
@@ -360,21 +375,28 @@ struct GobCutCase {
 TEST_F(BrokenFileTest, AContainerCutAtEveryFieldBoundaryListsTheCompleteEntries) {
   const Bytes whole = TwoEntryGob();
   ASSERT_EQ(whole.size(), 295u);
+  const std::string damaged0 =
+      "cut.gob: cut.gob is damaged: its directory claims 2 entries, the file can hold 0\n";
+  const std::string damaged1 =
+      "cut.gob: cut.gob is damaged: its directory claims 2 entries, the file can hold 1\n";
+  const std::string cat_damaged0 = "cut.gob>b.pcx" + damaged0.substr(7);
+  const std::string cat_damaged1 = "cut.gob>b.pcx" + damaged1.substr(7);
   const GobCutCase cases[] = {
       {0, 1, "", "cut.gob: cut.gob is not a container\n",
        "cut.gob>b.pcx: cut.gob is not a container\n"},
       {3, 1, "", "cut.gob: cut.gob is not a container\n",
        "cut.gob>b.pcx: cut.gob is not a container\n"},
-      // A directory that ends before its count holds the entries that are complete.
+      // Without its count the directory is empty.
       {4, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
       {12, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
-      {14, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
-      {16, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
-      {20, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
-      {24, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
-      {151, 0, "", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
-      {152, 0, "[mat]\n", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
-      {287, 0, "[mat]\n", "", "cut.gob>b.pcx: File not found: b.pcx\n"},
+      // A directory that ends before its count is damaged.
+      {14, 1, "", damaged0.c_str(), cat_damaged0.c_str()},
+      {16, 1, "", damaged0.c_str(), cat_damaged0.c_str()},
+      {20, 1, "", damaged0.c_str(), cat_damaged0.c_str()},
+      {24, 1, "", damaged0.c_str(), cat_damaged0.c_str()},
+      {151, 1, "", damaged0.c_str(), cat_damaged0.c_str()},
+      {152, 1, "", damaged1.c_str(), cat_damaged1.c_str()},
+      {287, 1, "", damaged1.c_str(), cat_damaged1.c_str()},
       // All records, the data cut short: the entry cannot be read whole.
       {288, 0, "[mat]\nb.pcx\t3\n", "", "cut.gob>b.pcx: Read beyond end of file\n"},
       {293, 0, "[mat]\nb.pcx\t3\n", "", "cut.gob>b.pcx: Read beyond end of file\n"},
@@ -402,20 +424,40 @@ TEST_F(BrokenFileTest, EntryCountsOfZeroMinusOneAndTheLargest) {
   const struct {
     std::int32_t count;
     const char* out;
+    const char* err;
   } cases[] = {
-      {0, ""},
-      {-1, ""},
-      // The count is believed only as far as the file holds records.
-      {0x7FFFFFFF, "[mat]\nb.pcx\t3\n"},
+      {0, "", ""},
+      {-1, "", ""},
+      {2, "[mat]\nb.pcx\t3\n", ""},
+      // More entries than the file can hold: the directory is damaged, and nothing of it is shown.
+      {3, "",
+       "count.gob: count.gob is damaged: its directory claims 3 entries, the file can hold 2\n"},
+      {0x7FFFFFFF, "",
+       "count.gob: count.gob is damaged: its directory claims 2147483647 entries, the file can "
+       "hold 2\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("entry count " + std::to_string(c.count));
     dir_.Write("count.gob", fixture::Gob2Raw("GOB ", c.count, records, data));
     const fixture::ChildResult result = Cli({"ls", "count.gob"});
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exit_status, *c.err ? 1 : 0);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
   }
+
+  // The count of a billion in a file of 300 bytes: nothing is listed, nothing extracted, and no
+  // name of the bytes that follow the one entry is ever made a file.
+  Bytes billion = fixture::Gob2Raw("GOB ", 1'000'000'000, {{288, 4, "a.mat"}},
+                                   fixture::RandomBytes(300 - 152, 7));
+  dir_.Write("billion.gob", billion);
+  const std::string damaged =
+      "billion.gob: billion.gob is damaged: its directory claims 1000000000 entries, the file can "
+      "hold 2";
+  ExpectFailure({"ls", "billion.gob"}, damaged);
+  ExpectFailure({"extract", "billion.gob", "out"}, damaged);
+  EXPECT_TRUE(!fs::exists(dir_ / "out") || fixture::FilesIn(dir_ / "out").empty());
+
+  dir_.Write("count.gob", fixture::Gob2Raw("GOB ", 2, records, data));
   const fixture::ChildResult cat = Cli({"cat", "count.gob>MAT\\A.MAT"});
   EXPECT_EQ(cat.exit_status, 0) << cat.err;
   EXPECT_EQ(cat.out, "abcd");
@@ -461,6 +503,8 @@ TEST_F(BrokenFileTest, ConvertingAContainerOfDamagedTexturesConvertsTheSoundOnes
   const fixture::ChildResult result = Cli({"convert", "--format", "png", "mixed.gob", "out"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err,
+            "mat\\cut.mat: Warning: MAT file is cut short: the last 6 of the picture's 16 bytes "
+            "are missing\n"
             "mat\\empty.mat: An empty picture (0 x 0 pixels) cannot be saved as PNG\n"
             "mat\\huge.mat: MAT file is cut short: a 65535 x 65535 texture needs 4294836225 bytes, "
             "the file holds 1\n"
@@ -468,6 +512,19 @@ TEST_F(BrokenFileTest, ConvertingAContainerOfDamagedTexturesConvertsTheSoundOnes
   EXPECT_TRUE(result.out.starts_with("2 of 5 textures converted to out as png in ")) << result.out;
   EXPECT_TRUE(result.out.ends_with(" s, 3 failed\n")) << result.out;
   EXPECT_EQ(fixture::FilesIn(dir_ / "out/mat"), (std::vector<std::string>{"cut.png", "sound.png"}));
+}
+
+// A texture cut short inside a container ends where its entry ends: the bytes of the entry after
+// it are no pixels of its.
+TEST_F(BrokenFileTest, ATextureCutShortInsideAContainerEndsWithItsEntry) {
+  const Bytes cut = Cut(fixture::PatternMat(4, 4), 150);
+  dir_.Write("res.gob", fixture::Gob2({{"mat\\cut.mat", cut}, {"next.bin", Bytes(64, 0xEE)}}));
+  const fixture::ChildResult result = Cli({"export", "res.gob>mat\\cut.mat", "cut.bmp"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "res.gob>mat\\cut.mat: Warning: MAT file is cut short: the last 6 of the picture's 16 "
+            "bytes are missing\n");
+  EXPECT_EQ(ReadBmp(dir_ / "cut.bmp"), TexturePicture(cut, 4, 4, 140));
 }
 
 TEST_F(BrokenFileTest, NamesWithoutTheirZeroByteAreAll128Characters) {
@@ -605,10 +662,13 @@ TEST_F(BrokenFileTest, AFolderWhereAFileBelongs) {
   dir_.Write("a.mat", fixture::PatternMat(4, 4));
   dir_.Write("a.gob", TwoEntryGob());
 
-  ExpectFailure({"info", "folder.mat"}, "folder.mat: Can't find file anywhere: folder.mat");
-  ExpectFailure({"cat", "folder.mat"}, "folder.mat: File access denied");
-  ExpectFailure({"ls", "folder.gob"}, "folder.gob: folder.gob not found");
-  ExpectFailure({"cat", "folder.gob>a.mat"}, "folder.gob>a.mat: folder.gob not found");
+  ExpectFailure({"info", "folder.mat"}, "folder.mat: folder.mat is a folder");
+  ExpectFailure({"find", "folder.mat"}, "folder.mat is a folder");
+  ExpectFailure({"cat", "folder.mat"}, "folder.mat: folder.mat is a folder");
+  ExpectFailure({"ls", "folder.gob"}, "folder.gob: folder.gob is a folder");
+  ExpectFailure({"cat", "folder.gob>a.mat"}, "folder.gob>a.mat: folder.gob is a folder");
+  ExpectFailure({"info", "folder.gob>a.mat"}, "folder.gob>a.mat: folder.gob is a folder");
+  ExpectFailure({"extract", "folder.gob", "out"}, "folder.gob: folder.gob is a folder");
   ExpectFailure({"export", "a.mat", "folder.bmp"}, "folder.bmp: Cannot create file folder.bmp");
   ExpectFailure({"sprite", "a.mat", "folder.spr"}, "folder.spr: File access denied");
   fs::create_directories(dir_ / "folder.cmp");
@@ -749,6 +809,66 @@ TEST_F(BrokenFileTest, SavingOntoAFullDiskKeepsTheOldFiles) {
   // No temporary file is left behind to fill the disk further.
   EXPECT_EQ(fixture::FilesIn(dir_ / "disk"),
             (std::vector<std::string>{"filler", "keep.bmp", "keep.jpg", "keep.png", "keep.spr"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard output that cannot take what a command writes: one message, exit status 1.
+
+constexpr const char* kOutputDiskFull =
+    "tallowmere-cli: Cannot write to standard output: Disk full\n";
+
+TEST_F(BrokenFileTest, EveryCommandSaysWhenStandardOutputCannotBeWritten) {
+  if (!fixture::kDevFull) GTEST_SKIP() << fixture::kWhyNoDevFull;
+  dir_.Write("a.mat", fixture::PatternMat(4, 4));
+  dir_.Write("a.gob", TwoEntryGob());
+  // Larger than any buffer on the way, so that writing fails before the end.
+  dir_.Write("big.gob", fixture::Gob2({{"big.bin", Bytes(3 << 20, 7)}}));
+  dir_.Write("level/jkl/a.jkl", std::string("level"));
+  dir_.Write("textures.gob", fixture::Gob2({{"mat\\a.mat", fixture::PatternMat(4, 4)}}));
+  const std::vector<std::vector<std::string>> commands = {
+      {"cat", "a.mat"},
+      {"cat", "big.gob>big.bin"},
+      {"info", "a.mat"},
+      {"info", "--json", "a.mat"},
+      {"ls", "a.gob"},
+      {"ls", "--json", "a.gob"},
+      {"settings"},
+      {"sprite", "a.mat", "a.spr"},
+      {"find", "a.mat"},
+      {"extract", "a.gob", "extracted"},
+      {"convert", "textures.gob", "pictures"},
+      {"pack", "level", "level.gob"},
+      {"--version"},
+      {"ls", "--help"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1 % args.size()]);
+    const fixture::ChildResult result = Cli(args, false, "/dev/full");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, kOutputDiskFull);
+  }
+  // What did not go to standard output was done all the same.
+  EXPECT_TRUE(fs::exists(dir_ / "a.spr"));
+  EXPECT_TRUE(fs::exists(dir_ / "extracted/b.pcx"));
+  EXPECT_TRUE(fs::exists(dir_ / "level.gob"));
+  EXPECT_TRUE(fs::exists(dir_ / "pictures/mat/a.png"));
+}
+
+TEST_F(BrokenFileTest, CatOntoAFullDiskSaysSo) {
+  fs::create_directories(dir_ / "disk");
+  std::string why_not;
+  const auto disk = fixture::SmallDisk::Mount(dir_ / "disk", 256 * 1024, why_not);
+  if (!disk) GTEST_SKIP() << why_not;
+  dir_.Write("a.gob", TwoEntryGob());
+  dir_.Write("big.gob", fixture::Gob2({{"big.bin", Bytes(1 << 20, 7)}}));
+  // Room for part of the large entry, none for the small one once the disk is full.
+  fixture::ChildResult result = Cli({"cat", "big.gob>big.bin"}, false, dir_ / "disk/big.bin");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, kOutputDiskFull);
+  disk->Fill("filler");
+  result = Cli({"cat", "a.gob>mat\\a.mat"}, false, dir_ / "disk/a.mat");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, kOutputDiskFull);
 }
 
 }  // namespace

@@ -46,6 +46,67 @@ TEST_F(CliContainerTest, LsListsFoldersThenFilesWithSizes) {
   EXPECT_EQ(r.out, "c.mat\t3\n");
 }
 
+// Every folder on the way to an entry is a folder of the container, also one that holds only
+// folders; "/" stands for "\\" in every name inside a container.
+TEST_F(CliContainerTest, LsListsAndEntersEveryFolderOnTheWay) {
+  const std::string nested =
+      dir.Write("nested.gob", fixture::Gob2({{R"(3do\mat\a.mat)", BytesOf("a")},
+                                             {R"(misc\cmp\dflt.cmp)", BytesOf("cmp")}}));
+  CliResult r = RunCliWith({"ls", nested});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "[3do]\n[misc]\n");
+  r = RunCliWith({"ls", nested, "3do"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "[mat]\n");
+  r = RunCliWith({"ls", "--json", nested, "misc"});
+  EXPECT_EQ(r.out, "{\"folders\": [\"cmp\"], \"files\": []}\n");
+  r = RunCliWith({"ls", nested, "3do/mat"});
+  EXPECT_EQ(r.out, "a.mat\t1\n");
+
+  r = RunCliWith({"cat", nested + ">3do/mat/a.mat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "a");
+  r = RunCliWith({"cat", gob + ">mat/sub/c.mat"});
+  EXPECT_EQ(r.out, "ccc");
+}
+
+// The games' names are 8-bit text: a name with a control character is never printed as it is
+// (each such byte shows as "?") nor made a file.
+TEST_F(CliContainerTest, NamesWithControlCharactersAreShownAsQuestionMarksAndNotExtracted) {
+  const std::string odd = dir.Write("odd.gob", fixture::Gob2({{"bell\x07.mat", BytesOf("b")},
+                                                              {"esc\x1b[2J\\x.mat", BytesOf("e")},
+                                                              {"fine.mat", BytesOf("f")}}));
+  CliResult r = RunCliWith({"ls", odd});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "[esc?[2J]\nbell?.mat\t1\nfine.mat\t1\n");
+
+  const std::string dest = dir / "out";
+  r = RunCliWith({"extract", odd, dest});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "bell?.mat: refused: the name holds the control character 0x07\n"
+            "esc?[2J\\x.mat: refused: the name holds the control character 0x1B\n");
+  EXPECT_EQ(r.out, "1 of 3 files extracted to " + dest + ", 2 refused, 0 failed\n");
+  EXPECT_EQ(fixture::FilesIn(dest), std::vector<std::string>{"fine.mat"});
+}
+
+// Folders that differ only in letter case are one folder of the container, and one on disk,
+// spelt as the first entry spells it.
+TEST_F(CliContainerTest, ExtractWritesFoldersOfOneNameInAnyCaseAsOne) {
+  const std::string mixed =
+      dir.Write("mixed.gob", fixture::Gob2({{R"(mat\a.mat)", BytesOf("a")},
+                                            {R"(MAT\b.mat)", BytesOf("b")},
+                                            {R"(Mat\Sub\c.mat)", BytesOf("c")},
+                                            {R"(mat\SUB\d.mat)", BytesOf("d")}}));
+  const std::string dest = dir / "out";
+  const CliResult r = RunCliWith({"extract", mixed, dest});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(fixture::FilesIn(dest), std::vector<std::string>{"mat"});
+  EXPECT_EQ(fixture::FilesIn(dir / "out/mat"), (std::vector<std::string>{"Sub", "a.mat", "b.mat"}));
+  EXPECT_EQ(fixture::FilesIn(dir / "out/mat/Sub"), (std::vector<std::string>{"c.mat", "d.mat"}));
+  EXPECT_EQ(RunCliWith({"ls", mixed}).out, "[mat]\n");
+}
+
 TEST_F(CliContainerTest, LsJsonIsOneObject) {
   CliResult r = RunCliWith({"ls", "--json", gob, "mat"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -106,6 +106,42 @@ TEST(CliConvertTest, ParallelRunsWriteWhatASerialRunWrites) {
   }
 }
 
+// The format in any letter case; a number of jobs that is no number says so.
+TEST(CliConvertTest, OptionsAreReadAsAUserTypesThem) {
+  fixture::TempDir dir;
+  dir.Write("src/a.mat", fixture::PatternMat(4, 4));
+  CliResult r = RunCliWith({"convert", "--format", "JPG", dir / "src", dir / "out"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(FilesBelow(dir / "out"), std::vector<std::string>{"a.jpg"});
+  EXPECT_THAT(r.out, HasSubstr(" as jpg in "));
+  r = RunCliWith({"convert", "--jobs", "abc", dir / "src", dir / "out"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("--jobs: abc is not a number\n"));
+  r = RunCliWith({"import", "--format", "RGB565", dir / "none.png", dir / "x.mat"});
+  EXPECT_EQ(r.status, 1);  // the format is taken; the picture is what is missing
+}
+
+// An output folder that cannot be made ends the run with one message; textures in folders of one
+// name in any letter case land in one folder.
+TEST(CliConvertTest, TheOutputFolderIsMadeOnceAndFoldersOfOneNameAreOne) {
+  fixture::TempDir dir;
+  const std::string gob =
+      dir.Write("res.gob", fixture::Gob2({{R"(mat\a.mat)", fixture::PatternMat(4, 4)},
+                                          {R"(MAT\b.mat)", fixture::PatternMat(4, 4)},
+                                          {R"(Mat\c.mat)", fixture::PatternMat(4, 4)}}));
+  const std::string file = dir.Write("file", std::string("x"));
+  CliResult r = RunCliWith({"convert", gob, file + "/out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_THAT(r.err, HasSubstr(file + "/out: Cannot create folder"));
+  EXPECT_EQ(r.out, "");
+
+  r = RunCliWith({"convert", gob, dir / "out"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(FilesBelow(dir / "out"),
+            (std::vector<std::string>{"mat/a.png", "mat/b.png", "mat/c.png"}));
+}
+
 TEST(CliConvertTest, ASourceThatIsNeitherFolderNorContainerIsAnError) {
   fixture::TempDir dir;
   const std::string text = dir.Write("notes.txt", std::string("hello"));

@@ -26,6 +26,7 @@ using testing::HasSubstr;
 // 256, so that every level draws every index differently.
 Bytes LitColormap() {
   Bytes cmp(kColormapLightRowsOffset + kLightLevels * 256, 0);
+  std::copy_n("CMP ", 4, cmp.begin());
   for (int i = 0; i < 256; ++i) {
     cmp[kColormapPaletteOffset + 3 * i] = static_cast<std::uint8_t>(i);
     cmp[kColormapPaletteOffset + 3 * i + 1] = static_cast<std::uint8_t>(255 - i);

@@ -21,6 +21,7 @@ class CliLookupTest : public testing::Test {
   void SetUp() override {
     // A colormap whose light table sends every index to 7, and whose palette entry 7 is (1, 2, 3).
     Bytes cmp(16960 + 256, 0);
+    std::copy_n("CMP ", 4, cmp.begin());
     cmp[64 + 21] = 1, cmp[64 + 22] = 2, cmp[64 + 23] = 3;
     std::fill(cmp.begin() + 16960, cmp.end(), 7);
     jk = dir.Write("jk/res2.gob", fixture::Gob2({{R"(mat\inside.mat)", fixture::PatternMat(5, 3)},
@@ -67,6 +68,22 @@ TEST_F(CliLookupTest, FoundNowhereIsTheLookupsMessage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "Can't find file anywhere: nowhere.mat\n");
+}
+
+// A file found nowhere may be missing because a container given on the command line is.
+TEST_F(CliLookupTest, FoundNowhereNamesTheContainersGivenThatDoNotExist) {
+  const std::string nosuch = dir / "nosuch.gob";
+  CliResult r = RunCliWith({"find", "--jk", nosuch, "--mots", mots, "wall.mat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Can't find file anywhere: wall.mat\n--jk: " + nosuch + " does not exist\n");
+  r = RunCliWith({"info", "--jk", jk, "--mots", dir.Path(), "wall.mat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "wall.mat: Can't find file anywhere: wall.mat\n--mots: " + dir.Path() +
+                       " is a folder\n");
+  // Found all the same: nothing more is said.
+  r = RunCliWith({"find", "--jk", jk, "--mots", nosuch, "inside.mat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(CliLookupTest, InfoAndExportFindTexturesInContainers) {
@@ -140,6 +157,43 @@ TEST_F(CliLookupTest, ExportWithAColormapColoursThePicture) {
   EXPECT_EQ(r.err, dir / "absent.cmp" + ": Cannot read the colormap\n");
 }
 
+// A colormap starts with "CMP " and holds at least its palette; anything else is refused, whether
+// given or stored, and nothing is written.
+TEST_F(CliLookupTest, AFileThatIsNotAColormapIsRefused) {
+  Bytes palette_only(64 + 768, 0);
+  std::copy_n("CMP ", 4, palette_only.begin());
+  Bytes short_of_palette = palette_only;
+  short_of_palette.pop_back();
+  Bytes no_magic(16960 + 256, 0);
+  const std::string texture = dir.Write("fire.mat", fixture::PatternMat(4, 4));
+  const std::string empty = dir.Write("empty.cmp", Bytes{});
+  const std::string short_one = dir.Write("short.cmp", short_of_palette);
+  const std::string plain = dir.Write("plain.cmp", no_magic);
+  for (const std::string& refused : {texture, empty, short_one, plain}) {
+    const CliResult r = RunCliWith({"export", "--colormap", refused, texture, dir / "x.png"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, refused + ": " + refused + " is not a colormap\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+  }
+  // Its palette is enough: the light table that is missing leaves every entry where it is.
+  const std::string least = dir.Write("least.cmp", palette_only);
+  const CliResult r = RunCliWith({"export", "--colormap", least, texture, dir / "x.bmp"});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  StoreSettings(jk, mots);
+  {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("COLORMAP", texture);
+  }
+  const CliResult stored = RunCliWith({"convert", dir.Path(), dir / "out"});
+  EXPECT_EQ(stored.status, 1);
+  EXPECT_EQ(stored.err, texture + ": Cannot read the colormap of the settings (COLORMAP in " +
+                            TRegistryKey::StoreLocation(kSettingsKey) + "): " + texture +
+                            " is not a colormap\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
 TPalette AllLikeSeven() {
   TPalette palette{};
   for (int i = 0; i < 256; ++i) palette[3 * i] = 1, palette[3 * i + 1] = 2, palette[3 * i + 2] = 3;
@@ -208,8 +262,29 @@ TEST_F(CliLookupTest, SettingsShowsTheStoreAndThePaths) {
   EXPECT_EQ(location, store / "Ostrander/Velmora.conf");
 #endif
   EXPECT_THAT(r.out, HasSubstr("settings: " + location + " (not present)\n"));
-  EXPECT_THAT(r.out, HasSubstr("JK container: \n"));
+  EXPECT_THAT(r.out, HasSubstr("JK container: (none)\n"));
+  EXPECT_THAT(r.out, HasSubstr("MotS container: (none)\n"));
   EXPECT_THAT(r.out, HasSubstr("colormap: built-in palette\n"));
+
+  // Paths that name no file are marked.
+  const std::string gone = dir / "gone.gob";
+  StoreSettings(gone, dir.Path());
+  {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("COLORMAP", jk + R"(>misc\cmp\gone.cmp)");
+  }
+  r = RunCliWith({"settings"});
+  EXPECT_THAT(r.out, HasSubstr("JK container: " + gone + " (not present)\n"));
+  EXPECT_THAT(r.out, HasSubstr("MotS container: " + dir.Path() + " (not present)\n"));
+  EXPECT_THAT(r.out, HasSubstr("colormap: " + jk +
+                               R"(>misc\cmp\gone.cmp (not present))"
+                               "\n"));
+  {
+    TRegistryKey key;
+    ASSERT_TRUE(key.OpenKey(kSettingsKey, true));
+    key.WriteString("COLORMAP", "");
+  }
 
   StoreSettings(jk, mots);
   r = RunCliWith({"settings"});

@@ -82,8 +82,9 @@ TEST_F(CliPackTest, PackThenExtractGivesEveryFileBack) {
 TEST_F(CliPackTest, LsCatInfoAndFindReadThePackedContainer) {
   ASSERT_EQ(RunCliWith({"pack", level, gob}).status, 0);
   CliResult r = RunCliWith({"ls", gob});
-  // Folders are no entries: the top level lists those that directly hold a file.
-  EXPECT_EQ(r.out, "[cog]\n[mat]\nepisode.jk\t7\n");
+  // Folders are no entries, yet every folder on the way to one is listed, in order of first
+  // appearance.
+  EXPECT_EQ(r.out, "[3do]\n[cog]\n[mat]\n[misc]\nepisode.jk\t7\n");
   r = RunCliWith({"ls", gob, "mat"});
   EXPECT_EQ(r.out, "Torch.MAT\t70000\nwall.mat\t" +
                        std::to_string(fixture::PatternMat(8, 4).size()) + "\n");
@@ -206,7 +207,8 @@ std::vector<Refusal> RefusalCases() {
               "MAT: refused: mat\\wall.mat makes this name a folder\n"},
       Refusal{"control character",
               [](const fixture::TempDir& d) { d.Write("level/a\tb.mat", "x"); },
-              "a\tb.mat: refused: the name holds the control character 0x09\n"},
+              // Printed, the control character shows as "?".
+              "a?b.mat: refused: the name holds the control character 0x09\n"},
       Refusal{"backslash", [](const fixture::TempDir& d) { d.Write("level/mat/a\\b.mat", "x"); },
               "mat\\a\\b.mat: refused: the file name holds \"\\\", which the games read "
               "between folders\n"},

@@ -151,10 +151,15 @@ TEST(CliSpriteTest, AFailedWriteKeepsTheOldFileAndPrintsNoTemplate) {
   }
   EXPECT_EQ(FileText(old), "keep me");
 
-  const CliResult r = RunCliWith({"sprite", mat, dir / "missing/torch.spr"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_THAT(r.err, HasSubstr(dir / "missing/torch.spr" + ": "));
-  EXPECT_EQ(r.out, "");
+  // A folder that is not there is named.
+  CliResult missing = RunCliWith({"sprite", mat, dir / "missing/torch.spr"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            dir / "missing/torch.spr" + ": The folder " + dir / "missing" + " does not exist\n");
+  EXPECT_EQ(missing.out, "");
+  missing = RunCliWith({"sprite", mat, dir / "deep/er/torch.spr"});
+  EXPECT_EQ(missing.err,
+            dir / "deep/er/torch.spr" + ": The folder " + dir / "deep/er" + " does not exist\n");
 }
 
 TEST(CliSpriteTest, WrongUsageExitsWithTwo) {

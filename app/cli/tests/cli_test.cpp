@@ -63,9 +63,8 @@ TEST(CliInfoTest, AFailingFileIsNamedAndTheOthersStillShown) {
   EXPECT_THAT(r.err, HasSubstr(dir / "absent.mat" +
                                ": Can't find file anywhere: " + dir / "absent.mat" + "\n"));
   EXPECT_THAT(r.err, HasSubstr(text + ": Not a MAT file\n"));
-  // A folder is no file: the lookup searches on and finds nothing.
-  EXPECT_THAT(r.err, HasSubstr(dir / "folder.mat" +
-                               ": Can't find file anywhere: " + dir / "folder.mat" + "\n"));
+  // A folder is no file: the lookup searches on, finds nothing, and says what the name is.
+  EXPECT_THAT(r.err, HasSubstr(dir / "folder.mat" + ": " + dir / "folder.mat" + " is a folder\n"));
   EXPECT_EQ(r.out, wall + ": texture, 2 x 2 pixels\n");
 }
 

@@ -211,6 +211,34 @@ class ColormapViewTest : public TWindowTest {
     QCOMPARE(Panel(), QString("Built-in palette"));
   }
 
+  // A file that is no colormap (no "CMP " at its start, or too short for the palette) is refused
+  // when chosen, and warned about as an unreadable one when stored.
+  void AFileThatIsNotAColormapIsRefusedWhetherChosenOrStored() {
+    JkResourcePath = gob;
+    ChooseInContainer("dark.cmp");
+    const std::string plain = gob + ">misc\\cmp\\plain.cmp";
+    answers->HandleDialog([this](QDialog&) {
+      ClickListItem(form->GetFileOpen.DirList, "plain.cmp");
+      QTest::mouseClick(&form->GetFileOpen.BNOpen, Qt::LeftButton);
+    });
+    answers->CloseMessageBox();
+    form->Colormap1.trigger();
+    QCOMPARE(answers->TakeMessageTexts(),
+             std::vector<std::string>{"Cannot read the colormap " + plain + ": " + plain +
+                                      " is not a colormap"});
+    QCOMPARE(Panel(), QString("dark.cmp"));
+    QCOMPARE(LoadColormapSetting(), gob + ">misc\\cmp\\dark.cmp");
+
+    const std::string texture = dir->Write("t.mat", fixture::PatternMat(8, 8));
+    StoreColormapSetting(texture);
+    answers->CloseMessageBox();
+    form = std::make_unique<TForm1>(files);
+    QCOMPARE(answers->TakeMessageTexts(),
+             std::vector<std::string>{"Cannot read the colormap " + texture + ": " + texture +
+                                      " is not a colormap. The built-in palette is used."});
+    QCOMPARE(Panel(), QString("Built-in palette"));
+  }
+
   // The stored colormap is gone: one Warning naming it and the reason when the window starts, a
   // texture given at start included; the built-in palette is used, and the setting stays. Textures
   // opened later say nothing more; once the file is back it colours them, and gone again it is

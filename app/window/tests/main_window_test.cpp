@@ -443,6 +443,39 @@ class MainWindowTest : public TWindowTest {
     QCOMPARE(form->Label4.text(), QString("0.20"));
   }
 
+  // A texture cut before its first picture's header says so in a message box; the texture shown
+  // before stays. One that lacks only pixels is shown, index 0 where they are missing, and a
+  // Warning says how many.
+  void ACutShortTextureSaysSoAndTheOneShownBeforeStays() {
+    const std::string good = WriteMat("good.mat", 64, 64);
+    Open(good);
+    fixture::Bytes cut = fixture::PatternMat(8, 8);
+    cut.resize(130);  // inside the first texture's header
+    answers->ChooseFile(dir->Write("cut.mat", cut));
+    answers->CloseMessageBox();
+    form->OpenMAT1.trigger();
+    QCOMPARE(MessageTexts(),
+             std::vector<std::string>{"MAT file is cut short: the file ends before texture 0"});
+    QCOMPARE(form->Label14.text(), Q(good));
+    QCOMPARE(form->Label10.text(), QString("64"));
+    QCOMPARE(form->Image1.Picture()->Width(), 64);
+
+    cut = fixture::PatternMat(8, 8);
+    cut.resize(cut.size() - 20);
+    answers->ChooseFile(dir->Write("short.mat", cut));
+    answers->CloseMessageBox();
+    form->OpenMAT1.trigger();
+    QCOMPARE(MessageTexts(),
+             std::vector<std::string>{
+                 "MAT file is cut short: the last 20 of the picture's 64 bytes are missing"});
+    QVERIFY(answers->Messages().back().icon == TMessageIcon::kWarning);
+    QCOMPARE(form->Label14.text(), Q(*dir / "short.mat"));
+    QCOMPARE(form->Label10.text(), QString("8"));
+    const TBitmap8& shown = *form->Image1.Picture();
+    QCOMPARE(int(shown.ScanLine(5)[3]), 3 + 3 * 5);
+    QCOMPARE(int(shown.ScanLine(7)[7]), 0);
+  }
+
   void ADroppedMatFileOpensAsFileOpenDoes() {
     QVERIFY(form->acceptDrops());
     const std::string path = WriteMat("dropped/torch.MAT", 64, 48);

@@ -1,6 +1,7 @@
 // A colormap for the window tests, and the palette it gives a picture.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "imaging/colormap.h"
@@ -10,6 +11,7 @@
 // Palette entry i is (i, 255 - i, i / 2); the light table maps i to 255 - i.
 inline fixture::Bytes TestColormap() {
   fixture::Bytes bytes(kColormapLightTableOffset + 256, 0);
+  std::copy_n("CMP ", 4, bytes.begin());
   for (int i = 0; i < 256; ++i) {
     bytes[kColormapPaletteOffset + 3 * i] = std::uint8_t(i);
     bytes[kColormapPaletteOffset + 3 * i + 1] = std::uint8_t(255 - i);
@@ -35,6 +37,7 @@ inline TPalette TestColormapPalette() {
 // sends index i to (i + L) mod 256, so that every level draws every index differently.
 inline fixture::Bytes LitTestColormap() {
   fixture::Bytes bytes(kColormapLightRowsOffset + kLightLevels * 256, 0);
+  std::copy_n("CMP ", 4, bytes.begin());
   for (int i = 0; i < 256; ++i) {
     bytes[kColormapPaletteOffset + 3 * i] = std::uint8_t(i);
     bytes[kColormapPaletteOffset + 3 * i + 1] = std::uint8_t(255 - i);

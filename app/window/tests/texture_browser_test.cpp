@@ -218,7 +218,8 @@ class TextureBrowserTest : public TWindowTest {
     answers->CloseMessageBox();
     view.setCurrentIndex(IndexOf("broken.mat"));
     QTest::keyClick(&view, Qt::Key_Return);
-    QCOMPARE(answers->TakeMessageTexts(), std::vector<std::string>({"Not a MAT file"}));
+    QCOMPARE(answers->TakeMessageTexts(),
+             std::vector<std::string>({gob + ">mat\\broken.mat: Not a MAT file"}));
     QCOMPARE(form->Label14.text(), Q(gob + ">3do\\mat\\door2.mat"));
   }
 

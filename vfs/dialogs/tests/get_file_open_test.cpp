@@ -185,32 +185,40 @@ class GetFileOpenTest : public QObject {
     QVERIFY(dialog.isVisible());
   }
 
-  // 3do and x\y hold no file of their own, so the folder list lacks them: going up passes over
-  // them to the nearest folder that is listed, the top at the last.
-  void GoingUpPassesOverFoldersThatHoldNoFiles_data() {
+  // 3do, misc and x\y hold no file of their own, yet each is a folder on the way to one: listed,
+  // entered, and the parent that going up reaches, from where the way back is listed.
+  void GoingUpReachesTheParentAndItsWayBack_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("way_back");
     QTest::addColumn<bool>("backspace");
-    QTest::newRow("button, to the top") << "3do\\mat"
-                                        << "" << false;
-    QTest::newRow("Backspace, to the top") << "3do\\mat"
-                                           << "" << true;
-    QTest::newRow("button, to a listed folder") << "x\\y\\z"
-                                                << "x" << false;
-    QTest::newRow("Backspace, to a listed folder") << "x\\y\\z"
-                                                   << "x" << true;
+    QTest::newRow("button, a folder of folders") << "3do\\mat"
+                                                 << "3do"
+                                                 << "[mat]" << false;
+    QTest::newRow("Backspace, a folder of folders") << "misc\\cmp"
+                                                    << "misc"
+                                                    << "[cmp]" << true;
+    QTest::newRow("button, deeper") << "x\\y\\z"
+                                    << "x\\y"
+                                    << "[z]" << false;
+    QTest::newRow("button, to the top") << "misc"
+                                        << ""
+                                        << "[misc]" << false;
   }
-  void GoingUpPassesOverFoldersThatHoldNoFiles() {
+  void GoingUpReachesTheParentAndItsWayBack() {
     QFETCH(QString, folder);
     QFETCH(QString, parent);
+    QFETCH(QString, way_back);
     QFETCH(bool, backspace);
     const std::string nested =
         dir->Write("nested.gob", fixture::Gob2({{"3do\\mat\\a.mat", fixture::Bytes(4, 1)},
+                                                {"misc\\cmp\\dflt.cmp", fixture::Bytes(4, 2)},
                                                 {"x\\b.cmp", fixture::Bytes(4, 2)},
                                                 {"x\\y\\z\\c.cmp", fixture::Bytes(4, 3)}}));
     TGetFileOpen dialog;
     dialog.OpenContainerView(nested);
     dialog.show();
+    QCOMPARE(Texts(dialog.DirList), QStringList({"[3do]", "[misc]", "[x]"}));
     dialog.EBFname.setText(folder);
     QTest::mouseClick(&dialog.BNOpen, Qt::LeftButton);
     QCOMPARE(QString::fromStdString(dialog.CurrentDir()), folder);
@@ -222,7 +230,9 @@ class GetFileOpenTest : public QObject {
     }
     QCOMPARE(QString::fromStdString(dialog.CurrentDir()), parent);
     QCOMPARE(QString::fromStdString(dialog.Container()->CurrentDir()), parent);
-    QCOMPARE(Texts(dialog.DirList).contains("b.cmp"), parent == "x");
+    QVERIFY2(Texts(dialog.DirList).contains(way_back), qPrintable(Texts(dialog.DirList).join(" ")));
+    ClickListItem(dialog.DirList, way_back, true);
+    QCOMPARE(QString::fromStdString(dialog.CurrentDir()), folder);
   }
 
   void ExecuteOnALooseFileReturnsItsPath() {
