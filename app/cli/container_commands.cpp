@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/cli/commands.h"
-#include "batch/folder_spelling.h"
 #include "app/cli/json.h"
+#include "batch/folder_spelling.h"
 #include "batch/output_paths.h"
 #include "batch/terminal_progress.h"
 #include "platform/errors.h"

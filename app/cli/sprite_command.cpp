@@ -8,8 +8,8 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/container_paths.h"
-#include "batch/warning_collector.h"
 #include "batch/output_paths.h"
+#include "batch/warning_collector.h"
 #include "imaging/palette.h"
 #include "imaging/texture_picture.h"
 #include "platform/errors.h"

@@ -77,12 +77,11 @@ TEST(WindowsNamesTest, ExtractAndConvertRefuseThemOnWindows) {
 #else
   fixture::TempDir dir;
   const Bytes mat = fixture::PatternMat(2, 2);
-  const std::string gob = dir.Write(
-      "odd.gob", fixture::Gob2({{"mat\\con.mat", mat},
-                                {"mat\\wall.mat:stream", mat},
-                                {"mat.\\dots.mat", mat},
-                                {"mat\\lpt1", mat},
-                                {"mat\\fine.mat", mat}}));
+  const std::string gob = dir.Write("odd.gob", fixture::Gob2({{"mat\\con.mat", mat},
+                                                              {"mat\\wall.mat:stream", mat},
+                                                              {"mat.\\dots.mat", mat},
+                                                              {"mat\\lpt1", mat},
+                                                              {"mat\\fine.mat", mat}}));
   const CliResult extract = RunCliWith({"extract", gob, dir / "out"});
   EXPECT_EQ(extract.status, 1);
   EXPECT_EQ(extract.out, "1 of 5 files extracted to " + dir / "out" + ", 4 refused, 0 failed\n");
@@ -119,7 +118,7 @@ TEST(WindowsStreamsTest, CatAndSpriteWriteTheirBytesUnchanged) {
 // Folders and files named outside the ANSI code page, given on the command line, read and written.
 TEST(WindowsNamesTest, NamesOutsideTheAnsiCodePageAreOpenedAndWritten) {
   fixture::TempDir dir;
-  for (const std::string folder : {"Textures \xC3\xA9",                      // Textures é
+  for (const std::string folder : {"Textures \xC3\xA9",                         // Textures é
                                    "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82",  // Текст
                                    "\xE3\x83\x86\xE3\x82\xAF\xE3\x82\xB9"}) {   // テクス
     SCOPED_TRACE(folder);
@@ -136,7 +135,8 @@ TEST(WindowsNamesTest, NamesOutsideTheAnsiCodePageAreOpenedAndWritten) {
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr("sprite=\xE5\xA3\x81.spr "));
     const Bytes spr = fixture::ReadFileBytes(dir / (folder + "/\xE5\xA3\x81.spr"));
-    EXPECT_THAT(std::string(spr.begin(), spr.end()), HasSubstr(dir / (folder + "/\xE5\xA3\x81.spr")));
+    EXPECT_THAT(std::string(spr.begin(), spr.end()),
+                HasSubstr(dir / (folder + "/\xE5\xA3\x81.spr")));
     EXPECT_EQ(fixture::FilesIn(dir / folder),
               (std::vector<std::string>{"again.mat", "\xE5\xA3\x81.mat", "\xE5\xA3\x81.png",
                                         "\xE5\xA3\x81.spr"}));
@@ -171,7 +171,6 @@ TEST(WindowsPathsTest, ContainerNamesWithDriveLettersAndUncForms) {
     EXPECT_EQ(found.out, shown + ">mat\\a.mat\n");
   }
 }
-
 
 // A name that begins with "/" is a name on every system, never a Windows-style option.
 TEST(WindowsPathsTest, ANameBeginningWithASlashIsNoOption) {
