@@ -88,7 +88,7 @@ TEST(CliGalleryTest, EveryTextureGetsItsPicturesAndATileOnOnePage) {
   const CliResult r = RunCliWith({"gallery", "--size", "64", gob, out});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "mat\\broken.mat: Not a MAT file\n");
-  EXPECT_THAT(r.out, HasSubstr("2 of 3 textures shown in " + out + "/index.html in "));
+  EXPECT_THAT(r.out, HasSubstr("2 of 3 textures shown in " + (dir / "gallery/index.html") + " in "));
   EXPECT_THAT(r.out, HasSubstr(" s, 1 failed\n"));
   EXPECT_EQ(fixture::FilesIn(out + "/mat"), std::vector<std::string>{"wall.png"});
   EXPECT_EQ(fixture::FilesIn(out + "/3do/mat"),

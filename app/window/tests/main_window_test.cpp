@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QScrollBar>
@@ -827,12 +828,15 @@ class MainWindowTest : public TWindowTest {
     answers->RefuseDocuments();
     answers->CloseMessageBox();
     form->Contents1.trigger();
-    const std::string page =
-        QDir::toNativeSeparators(QDir(TALLOWMERE_HELP_FOLDER).absoluteFilePath("tallowmere.html"))
-            .toStdString();
-    QCOMPARE(MessageTexts(), std::vector<std::string>{"No program could show the help page. Open "
-                                                      "it in your browser: " +
-                                                      page});
+    // The page as this system writes it (a drive letter and "\" on Windows), a file that is there.
+    const std::string prefix = "No program could show the help page. Open it in your browser: ";
+    const std::vector<std::string> texts = MessageTexts();
+    QCOMPARE(texts.size(), std::size_t{1});
+    QVERIFY(texts[0].starts_with(prefix));
+    const std::string page = texts[0].substr(prefix.size());
+    QVERIFY(page.ends_with("tallowmere.html"));
+    QVERIFY(QFileInfo(Q(page)).isFile());
+    QCOMPARE(QDir::toNativeSeparators(Q(page)), Q(page));
     QCOMPARE(form->StatusText(), Q("Help page: " + page));
   }
 
