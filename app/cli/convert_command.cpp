@@ -3,11 +3,10 @@
 // output file is the same, byte for byte, as a serial run writes it.
 #include <CLI/CLI.hpp>
 #include <chrono>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/cli/colormap_option.h"
@@ -15,13 +14,10 @@
 #include "app/cli/job_report.h"
 #include "batch/texture_conversion.h"
 #include "batch/texture_job.h"
-#include "platform/native_path.h"
 #include "vfs/game_files.h"
-#include "vfs/wild_card_mask.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct ConvertOptions {
@@ -44,28 +40,14 @@ void RunConvert(const ConvertOptions& options, const ColormapOption& colormap,
   const Clock::time_point start = Clock::now();
   TPalette palette;
   if (!CommandPalette(colormap, context, palette)) return;
-  TWildCardMask mask;
-  mask.SetMask(options.mask);
-
-  TTextureList list;
-  try {
-    list = ListTextures(context.files, options.source, mask);
-  } catch (const std::exception& e) {
-    return context.Fail(options.source, e.what());
-  }
-  std::vector<TTextureJob>& jobs = list.jobs;
-
-  const fs::path out = NativePath(options.out);
-  // Said once here, rather than once for every texture that cannot go into it.
-  std::error_code error;
-  fs::create_directories(out, error);
-  if (error) return context.Fail(options.out, "Cannot create folder: " + error.message());
-  AssignTargets(jobs, out, "." + options.format);
-  MakeFolders(jobs);
+  std::optional<TTextureList> list =
+      PrepareJobs(context, options.source, options.mask, options.out, "." + options.format);
+  if (!list) return;
+  std::vector<TTextureJob>& jobs = list->jobs;
   RunJobsShowingProgress(
       jobs,
       [&](TTextureJob& job) {
-        ConvertTexture(job, context.files, list.container, palette, options.all_cels);
+        ConvertTexture(job, context.files, list->container, palette, options.all_cels);
       },
       options.jobs, context);
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,7 +25,6 @@
 #include "platform/file_output.h"
 #include "platform/native_path.h"
 #include "vfs/compound_name.h"
-#include "vfs/wild_card_mask.h"
 
 namespace {
 
@@ -109,22 +109,11 @@ void RunGallery(const GalleryOptions& options, const ColormapOption& colormap,
   const Clock::time_point start = Clock::now();
   TPalette palette;
   if (!CommandPalette(colormap, context, palette)) return;
-  TWildCardMask mask;
-  mask.SetMask(options.mask);
-  TTextureList list;
-  try {
-    list = ListTextures(context.files, options.source, mask);
-  } catch (const std::exception& e) {
-    return context.Fail(options.source, e.what());
-  }
-  std::vector<TTextureJob>& jobs = list.jobs;
+  std::optional<TTextureList> list =
+      PrepareJobs(context, options.source, options.mask, options.out, ".png");
+  if (!list) return;
+  std::vector<TTextureJob>& jobs = list->jobs;
   const fs::path out = NativePath(options.out);
-  std::error_code error;
-  fs::create_directories(out, error);
-  if (error) return context.Fail(options.out, "Cannot create folder: " + error.message());
-
-  AssignTargets(jobs, out, ".png");
-  MakeFolders(jobs);
   TGalleryPage page;
   page.title = SourceTitle(options.source);
   page.size = options.size;
@@ -135,7 +124,7 @@ void RunGallery(const GalleryOptions& options, const ColormapOption& colormap,
       jobs,
       [&](TTextureJob& job) {
         TGalleryTile& tile = page.tiles[static_cast<std::size_t>(&job - jobs.data())];
-        MakeTile(job, tile, context.files, list.container, palette, out, taken);
+        MakeTile(job, tile, context.files, list->container, palette, out, taken);
       },
       0, context);
   for (std::size_t i = 0; i < jobs.size(); ++i) {

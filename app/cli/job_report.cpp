@@ -1,11 +1,40 @@
 #include "app/cli/job_report.h"
 
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "batch/job_runner.h"
 #include "batch/terminal_progress.h"
 #include "batch/warning_collector.h"
+#include "platform/native_path.h"
+#include "vfs/wild_card_mask.h"
+
+std::optional<TTextureList> PrepareJobs(CliContext& context, const std::string& source,
+                                        const std::string& mask, const std::string& out,
+                                        const std::string& extension) {
+  TWildCardMask wild_cards;
+  wild_cards.SetMask(mask);
+  TTextureList list;
+  try {
+    list = ListTextures(context.files, source, wild_cards);
+  } catch (const std::exception& e) {
+    context.Fail(source, e.what());
+    return std::nullopt;
+  }
+  const std::filesystem::path folder = NativePath(out);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    context.Fail(out, "Cannot create folder: " + error.message());
+    return std::nullopt;
+  }
+  AssignTargets(list.jobs, folder, extension);
+  MakeFolders(list.jobs);
+  return list;
+}
 
 void RunJobsShowingProgress(std::vector<TTextureJob>& jobs,
                             const std::function<void(TTextureJob&)>& action, unsigned workers,

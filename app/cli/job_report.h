@@ -6,11 +6,19 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cli/commands.h"
 #include "batch/texture_job.h"
+
+// The textures of `source` that match `mask`, each given its target below `out` with `extension`
+// and its folder made. Nothing when the source cannot be listed or `out` cannot be made: said
+// once, here, rather than once for every texture that cannot go into it.
+std::optional<TTextureList> PrepareJobs(CliContext& context, const std::string& source,
+                                        const std::string& mask, const std::string& out,
+                                        const std::string& extension);
 
 // Runs `action` on the jobs on `workers` threads (0: one per processor), with the progress bar,
 // each thread's Warnings collected into its job.
